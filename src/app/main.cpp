@@ -1,0 +1,3 @@
+#include "app/brimvale_app.h"
+
+int main(int argc, char** argv) { return brim::BrimvaleMain(argc, argv); }

@@ -1,0 +1,66 @@
+#pragma once
+// The freedesktop.org Trash: where the user's trash directories are, how many items the home
+// trash holds, and a deletion engine that empties trash directories safely.
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brim {
+
+struct TrashPaths {
+  std::string homeTrash;                            // $XDG_DATA_HOME/Trash
+  std::string mountInfo = "/proc/self/mountinfo";  // tests hand in their own table
+  uid_t uid = 0;
+  int probeTimeoutMs = 500;                         // bound for network mounts that may hang
+
+  static TrashPaths ForCurrentUser();
+};
+
+// Every trash directory of the user (each holding files/ and info/): the home trash first, then
+// the per-volume ones that pass the Trash specification's checks. Missing ones are left out.
+std::vector<std::string> FindTrashDirectories(const TrashPaths& paths);
+
+// Item count of one trash directory (entries of files/), cached on the folder's change time so a
+// poll of an unchanged trash costs a few system calls. -1 when it cannot be read.
+class TrashCounter {
+ public:
+  explicit TrashCounter(std::string trashDir);
+  int64_t count();
+
+ private:
+  std::string dir_;
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+// Items across several trash directories, uncached (used once before a confirmation).
+int64_t CountTrashItems(const std::vector<std::string>& trashDirs);
+
+struct EmptyFailure {
+  std::string path;  // as bytes; may be any byte sequence
+  int error = 0;     // errno
+};
+
+struct EmptyResult {
+  uint64_t itemsRemoved = 0;
+  uint64_t itemsFailed = 0;
+  bool cancelled = false;
+  std::vector<EmptyFailure> failures;  // the first few, with reasons
+};
+
+struct EmptyControl {
+  std::atomic<bool>* cancel = nullptr;                   // checked between items
+  std::function<void(uint64_t itemsDone)> progress;      // called from the deleting thread
+};
+
+// Empties each trash directory: per item files/X then info/X.trashinfo, then orphaned
+// .trashinfo files and directorysizes. Never follows a link or crosses into another mount.
+EmptyResult EmptyTrashDirectories(const std::vector<std::string>& trashDirs,
+                                  const EmptyControl& control = {});
+
+}  // namespace brim
