@@ -1,0 +1,6 @@
+#include "ui/resources.h"
+
+namespace brim {
+// TODO(resources): the drawn icon.
+QIcon MainIcon() { return QIcon(); }
+}  // namespace brim
