@@ -1,32 +1,202 @@
 #include "platform/linux_shell.h"
 
+#include "platform/empty_dialogs.h"
+#include "platform/sound.h"
 #include "platform/tray_icon.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
 
 namespace brim {
 
 struct LinuxShell::Impl {
+  explicit Impl(Environment e) : env(std::move(e)), homeCounter(env.trash.homeTrash) {
+    if (!env.confirm) env.confirm = AskEmptyTrash;
+    if (!env.report) env.report = ReportEmptyFailures;
+    if (!env.playSound) env.playSound = [] { PlayEventSound("trash-empty", "Trash emptied"); };
+    if (!env.empty) env.empty = [](const auto& dirs, const auto& c) {
+      return EmptyTrashDirectories(dirs, c);
+    };
+  }
+
+  int32_t emptyBins(QWidget* owner, const std::vector<std::string>& dirs, uint32_t flags);
+  EmptyResult runDeletion(QWidget* owner, const std::vector<std::string>& dirs, int64_t total,
+                          bool showProgress);
+
+  Environment env;
+  TrashCounter homeCounter;
   TrayIcons tray;
   int lastError = 0;
+  bool emptying = false;
 };
 
-LinuxShell::LinuxShell() : impl_(std::make_unique<Impl>()) {}
+LinuxShell::LinuxShell() : LinuxShell(Environment{}) {}
+LinuxShell::LinuxShell(Environment environment)
+    : impl_(std::make_unique<Impl>(std::move(environment))) {}
 LinuxShell::~LinuxShell() = default;
 
-// TODO(shell): recent lists, trash, opener.
-void LinuxShell::SHAddToRecentDocs(uint32_t, const void*) {}
-int32_t LinuxShell::SHQueryRecycleBinA(const char*, SHQUERYRBINFO* info) {
-  if (info) info->i64NumItems = 0;
-  return 0;
+void LinuxShell::SHAddToRecentDocs(uint32_t flags, const void* path) {
+  // Only the "empty the list" form is served; adding a document is never asked for.
+  if (flags != SHARD_PATHA || path) return;
+  ClearRecentFiles(impl_->env.recent);
+  ClearActivityManagerStats(impl_->env.recent.busTimeoutMs);
 }
-int32_t LinuxShell::SHEmptyRecycleBinA(QWidget*, const char*, uint32_t) { return 0; }
+
+namespace {
+
+// "C:\" is the home trash; the letter's case and the backslash are not insisted on.
+bool IsDriveC(const char* root) {
+  return root && (std::strcmp(root, "C:\\") == 0 || std::strcmp(root, "c:\\") == 0 ||
+                  std::strcmp(root, "C:") == 0 || std::strcmp(root, "c:") == 0);
+}
+
+}  // namespace
+
+int32_t LinuxShell::SHQueryRecycleBinA(const char* rootPath, SHQUERYRBINFO* info) {
+  if (!info || info->cbSize != sizeof(SHQUERYRBINFO)) return E_INVALIDARG;
+  // Only drive C, the home trash, is answered: the query runs every few seconds and must never
+  // wait on another mount.
+  if (!IsDriveC(rootPath)) return E_INVALIDARG;
+  int64_t items = impl_->homeCounter.count();
+  if (items < 0) {
+    // A trash that was never created is an empty one; anything else that cannot be read is a
+    // failed query.
+    struct stat st;
+    const std::string files = impl_->env.trash.homeTrash + "/files";
+    if (::lstat(files.c_str(), &st) != 0 && errno == ENOENT)
+      items = 0;
+    else
+      return E_FAIL;
+  }
+  // The total size is not worked out: nothing here reads it, and it would cost a walk of the
+  // whole trash.
+  info->i64Size = 0;
+  info->i64NumItems = items;
+  return S_OK;
+}
+
+int32_t LinuxShell::SHEmptyRecycleBinA(QWidget* owner, const char* rootPath, uint32_t flags) {
+  // A request that arrives through a nested loop while one is under way (a minute tick during
+  // the question, a tray double-click during the deletion) is dropped, so questions and workers
+  // never pile up.
+  if (impl_->emptying) return E_BUSY;
+  std::vector<std::string> dirs;
+  if (!rootPath || !*rootPath) {
+    dirs = FindTrashDirectories(impl_->env.trash);
+  } else if (IsDriveC(rootPath)) {
+    struct stat st;
+    if (::stat(impl_->env.trash.homeTrash.c_str(), &st) == 0) dirs.push_back(impl_->env.trash.homeTrash);
+  } else {
+    return E_INVALIDARG;
+  }
+  impl_->emptying = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{impl_->emptying};
+  return impl_->emptyBins(owner, dirs, flags);
+}
+
+int32_t LinuxShell::Impl::emptyBins(QWidget* owner, const std::vector<std::string>& dirs,
+                                    uint32_t flags) {
+  const bool ask = !(flags & SHERB_NOCONFIRMATION);
+  const bool showProgress = !(flags & SHERB_NOPROGRESSUI);
+  // Nothing to empty: no question, no window, no sound.
+  const int64_t total = dirs.empty() ? 0 : CountTrashItems(dirs);
+  if (total == 0) return S_OK;
+  QPointer<QWidget> guardedOwner(owner);
+  if (ask && !env.confirm(owner, total)) return E_ABORT;
+  if (owner && !guardedOwner) owner = nullptr;
+
+  const EmptyResult result = runDeletion(owner, dirs, total, showProgress);
+  if (owner && !guardedOwner) owner = nullptr;
+
+  if (!(flags & SHERB_NOSOUND) && result.itemsRemoved > 0) env.playSound();
+  const bool failed = result.itemsFailed > 0 || !result.failures.empty();
+  // The report belongs to the shell's windows: with neither question nor progress allowed the
+  // caller asked for silence.
+  if (failed && (ask || showProgress)) env.report(owner, result);
+  if (result.cancelled) return E_ABORT;
+  return failed ? E_FAIL : S_OK;
+}
+
+// The deletion runs on a worker thread while this thread waits in a nested event loop, so the
+// program's timers, tray and menus keep working however long it takes. This holds without the
+// progress window too: the caller still gets control back only when the trash is empty.
+EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std::string>& dirs,
+                                          int64_t total, bool showProgress) {
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> done{false};
+  std::atomic<uint64_t> itemsDone{0};
+  EmptyResult result;
+  QEventLoop loop;
+
+  std::unique_ptr<EmptyProgressWindow> window;
+  if (showProgress) {
+    window = std::make_unique<EmptyProgressWindow>(
+        owner, total,
+        [&cancel, &window] {
+          cancel = true;
+          if (window) window->setCancelling();
+        },
+        env.progressShowDelayMs);
+  }
+  QTimer tick;
+  tick.setInterval(100);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (window && !cancel) window->setDone(itemsDone.load());
+  });
+  tick.start();
+
+  std::thread worker([&] {
+    EmptyControl control;
+    control.cancel = &cancel;
+    control.progress = [&itemsDone](uint64_t n) { itemsDone.store(n); };
+    result = env.empty(dirs, control);
+    done = true;
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  if (!done) loop.exec();
+  // The loop also ends when the application quits: stop after the current item and wait.
+  if (!done) cancel = true;
+  worker.join();
+  tick.stop();
+  window.reset();
+  return result;
+}
+
 bool LinuxShell::Shell_NotifyIconA(uint32_t message, NOTIFYICONDATA* data) {
   return data && impl_->tray.notify(message, *data);
 }
-intptr_t LinuxShell::ShellExecuteA(QWidget*, const char*, const char*, const char*, const char*,
-                                   int) {
-  impl_->lastError = 2;
-  return 2;
+
+intptr_t LinuxShell::ShellExecuteA(QWidget*, const char* verb, const char* file, const char*,
+                                   const char*, int) {
+  int error = 0;
+  if (verb && std::strcmp(verb, "open") != 0)
+    error = EINVAL;
+  else if (!file)
+    error = ENOENT;
+  else
+    error = OpenWithDefaultHandler(QString::fromLocal8Bit(file), impl_->env.launch);
+  impl_->lastError = error;
+  if (error == 0) return 42;
+  // Failure values stay within 1..32 whatever the code, as callers test "32 or less".
+  return error > 0 && error <= 32 ? error : 32;
 }
+
 int LinuxShell::lastError() const { return impl_->lastError; }
+
+bool LinuxShell::emptying() const { return impl_->emptying; }
 
 }  // namespace brim

@@ -1,15 +1,40 @@
 #pragma once
 // The shell operations on a Linux desktop: the recently-used lists, the freedesktop.org Trash,
 // the tray through QSystemTrayIcon and the default-handler opener.
+#include "platform/opener.h"
+#include "platform/recent_docs.h"
 #include "platform/shell.h"
+#include "platform/trash.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace brim {
 
+// Status values of the recycle-bin calls, in their classic form.
+constexpr int32_t S_OK = 0;
+constexpr int32_t E_ABORT = int32_t(0x80004004);     // the user said No or cancelled
+constexpr int32_t E_FAIL = int32_t(0x80004005);      // something could not be read or removed
+constexpr int32_t E_INVALIDARG = int32_t(0x80070057);
+constexpr int32_t E_BUSY = int32_t(0x800700AA);      // an empty is already under way
+
 class LinuxShell final : public ShellServices {
  public:
+  // Where the shell works and the windows, sound and launcher it uses. Tests replace parts.
+  struct Environment {
+    TrashPaths trash = TrashPaths::ForCurrentUser();
+    RecentPlaces recent = RecentPlaces::ForCurrentUser();
+    std::function<bool(QWidget* owner, int64_t items)> confirm;          // AskEmptyTrash
+    std::function<void(QWidget* owner, const EmptyResult&)> report;      // ReportEmptyFailures
+    std::function<void()> playSound;                                     // "trash-empty"
+    std::function<EmptyResult(const std::vector<std::string>&, const EmptyControl&)> empty;
+    Launcher launch;                                                     // StartDetached
+    int progressShowDelayMs = 400;
+  };
+
   LinuxShell();
+  explicit LinuxShell(Environment environment);
   ~LinuxShell() override;
 
   void SHAddToRecentDocs(uint32_t flags, const void* path) override;
@@ -19,6 +44,9 @@ class LinuxShell final : public ShellServices {
   intptr_t ShellExecuteA(QWidget* owner, const char* verb, const char* file,
                          const char* parameters, const char* directory, int showCmd) override;
   int lastError() const override;
+
+  // True while SHEmptyRecycleBinA runs (its question, deletion or report).
+  bool emptying() const;
 
  private:
   struct Impl;

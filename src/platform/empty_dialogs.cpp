@@ -1,0 +1,117 @@
+#include "platform/empty_dialogs.h"
+
+#include "platform/opener.h"
+#include "platform/trash.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+#include <algorithm>
+#include <climits>
+
+namespace brim {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Empty Trash");
+
+// Names may hold any byte, newlines included: shown one to a line, control characters masked.
+QString Printable(const std::string& path) {
+  QString text = QFile::decodeName(QByteArray::fromStdString(path));
+  for (QChar& c : text)
+    if (c.unicode() < 32 || c.unicode() == 127) c = u'?';
+  return text;
+}
+
+QString ProgressText(uint64_t done, int64_t total) {
+  if (total < 0) return QStringLiteral("Deleting items: %1 done").arg(done);
+  return QStringLiteral("Deleting items: %1 of %2").arg(done).arg(total);
+}
+
+// Runs a message box modally. The box lives on the heap because the owner may be destroyed
+// while the nested loop runs, taking the box with it.
+int RunBox(QMessageBox* box) {
+  QPointer<QMessageBox> guard(box);
+  const int answer = box->exec();
+  if (!guard) return QMessageBox::NoButton;
+  delete box;
+  return answer;
+}
+
+}  // namespace
+
+QString EmptyQuestionText(int64_t items) {
+  if (items < 0)
+    return QStringLiteral("Are you sure you want to permanently delete all items in the trash?");
+  if (items == 1)
+    return QStringLiteral("Are you sure you want to permanently delete the 1 item in the trash?");
+  return QStringLiteral("Are you sure you want to permanently delete all %1 items in the trash?")
+      .arg(items);
+}
+
+bool AskEmptyTrash(QWidget* owner, int64_t items) {
+  auto* box = new QMessageBox(QMessageBox::Question, kTitle, EmptyQuestionText(items),
+                              QMessageBox::Yes | QMessageBox::No, owner);
+  box->setObjectName(QString::fromLatin1(kEmptyQuestionName));
+  box->setDefaultButton(QMessageBox::Yes);
+  box->setEscapeButton(QMessageBox::No);
+  box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+  return RunBox(box) == QMessageBox::Yes;
+}
+
+EmptyProgressWindow::EmptyProgressWindow(QWidget* owner, int64_t total,
+                                         std::function<void()> onCancel, int showDelayMs)
+    : total_(total) {
+  auto* dialog = new QProgressDialog(ProgressText(0, total), QStringLiteral("Cancel"), 0,
+                                     total < 0 ? 0 : int(std::min<int64_t>(total, INT_MAX)),
+                                     owner);
+  dialog->setObjectName(QString::fromLatin1(kEmptyProgressName));
+  dialog->setWindowTitle(kTitle);
+  // Modeless: the program's timers, tray and menus go on working while the trash empties.
+  dialog->setWindowModality(Qt::NonModal);
+  dialog->setAutoClose(false);
+  dialog->setAutoReset(false);
+  dialog->setMinimumDuration(showDelayMs);
+  QObject::connect(dialog, &QProgressDialog::canceled, dialog, std::move(onCancel));
+  dialog->setValue(0);
+  dialog_ = dialog;
+}
+
+EmptyProgressWindow::~EmptyProgressWindow() { delete dialog_.data(); }
+
+void EmptyProgressWindow::setDone(uint64_t done) {
+  if (!dialog_) return;
+  if (total_ >= 0) done = std::min<uint64_t>(done, uint64_t(total_));
+  dialog_->setLabelText(ProgressText(done, total_));
+  if (total_ >= 0) dialog_->setValue(int(std::min<uint64_t>(done, INT_MAX)));
+}
+
+void EmptyProgressWindow::setCancelling() {
+  if (!dialog_) return;
+  dialog_->setLabelText(QStringLiteral("Stopping after the current item..."));
+}
+
+QString EmptyFailureText(const EmptyResult& result) {
+  QString text = result.itemsFailed == 1
+                     ? QStringLiteral("1 item could not be deleted.")
+                     : QStringLiteral("%1 items could not be deleted.").arg(result.itemsFailed);
+  if (result.itemsFailed == 0) text = QStringLiteral("Some files could not be deleted.");
+  for (const EmptyFailure& failure : result.failures) {
+    const QString reason = SystemErrorText(failure.error);
+    text += u'\n' + Printable(failure.path) + QStringLiteral(": ") +
+            (reason.isEmpty() ? QStringLiteral("error %1").arg(failure.error) : reason);
+  }
+  return text;
+}
+
+void ReportEmptyFailures(QWidget* owner, const EmptyResult& result) {
+  auto* box = new QMessageBox(QMessageBox::Warning, kTitle, EmptyFailureText(result),
+                              QMessageBox::Ok, owner);
+  box->setObjectName(QString::fromLatin1(kEmptyReportName));
+  box->setTextFormat(Qt::PlainText);  // names are shown as they are, never as markup
+  box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+  RunBox(box);
+}
+
+}  // namespace brim

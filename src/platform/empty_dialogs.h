@@ -1,0 +1,52 @@
+#pragma once
+// The windows the shell shows while emptying the trash: the question before, the progress
+// window during, and the report of what could not be removed after.
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QProgressDialog;
+class QWidget;
+
+namespace brim {
+
+struct EmptyResult;
+
+// Object names, so tests and scripts can find the windows.
+inline constexpr char kEmptyQuestionName[] = "emptyTrashQuestion";
+inline constexpr char kEmptyProgressName[] = "emptyTrashProgress";
+inline constexpr char kEmptyReportName[] = "emptyTrashReport";
+
+// The question's text for a number of items (negative: not known).
+QString EmptyQuestionText(int64_t items);
+
+// Modal Yes/No question owned by `owner`; true only on Yes.
+bool AskEmptyTrash(QWidget* owner, int64_t items);
+
+// A modeless window with "n of total" and a Cancel button; it shows itself only when the work
+// lasts longer than showDelayMs, so a quick empty does not flash a window.
+class EmptyProgressWindow {
+ public:
+  EmptyProgressWindow(QWidget* owner, int64_t total, std::function<void()> onCancel,
+                      int showDelayMs = 400);
+  ~EmptyProgressWindow();
+  EmptyProgressWindow(const EmptyProgressWindow&) = delete;
+  EmptyProgressWindow& operator=(const EmptyProgressWindow&) = delete;
+
+  void setDone(uint64_t done);
+  void setCancelling();
+
+ private:
+  QPointer<QProgressDialog> dialog_;
+  int64_t total_;
+};
+
+// The report's text: the first failures with the system's reason.
+QString EmptyFailureText(const EmptyResult& result);
+
+// Modal report owned by `owner`.
+void ReportEmptyFailures(QWidget* owner, const EmptyResult& result);
+
+}  // namespace brim

@@ -1,0 +1,75 @@
+#include "platform/opener.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace brim {
+
+namespace {
+
+QString SchemeOf(const QString& target) {
+  static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]*):"));
+  const auto match = scheme.match(target);
+  return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+}  // namespace
+
+int PrepareOpen(const QString& target, OpenCommand* command) {
+  QString argument;
+  const QString scheme = SchemeOf(target);
+  if (!scheme.isEmpty()) {
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+        scheme != QLatin1String("mailto"))
+      return EPROTONOSUPPORT;
+    const QUrl url(target);
+    if (!url.isValid()) return EINVAL;
+    if (scheme == QLatin1String("mailto") ? url.path().isEmpty() : url.host().isEmpty())
+      return EINVAL;
+    argument = url.toString(QUrl::FullyEncoded);
+  } else {
+    if (target.isEmpty()) return ENOENT;
+    argument = QDir::isAbsolutePath(target) ? target : QDir::currentPath() + u'/' + target;
+    struct stat st;
+    if (::stat(QFile::encodeName(argument).constData(), &st) != 0) return errno;
+  }
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (program.isEmpty()) return ENOPKG;
+  if (command) *command = OpenCommand{program, {argument}};
+  return 0;
+}
+
+bool StartDetached(const OpenCommand& command) {
+  QProcess process;
+  process.setProgram(command.program);
+  process.setArguments(command.arguments);
+  process.setStandardInputFile(QProcess::nullDevice());
+  return process.startDetached();
+}
+
+int OpenWithDefaultHandler(const QString& target, const Launcher& launch) {
+  OpenCommand command;
+  if (const int error = PrepareOpen(target, &command)) return error;
+  const bool started = launch ? launch(command) : StartDetached(command);
+  return started ? 0 : EIO;
+}
+
+QString SystemErrorText(int code) {
+  if (!strerrorname_np(code)) return {};
+  char buffer[256];
+  // The GNU strerror_r: thread-safe, translated like strerror, may return a static string.
+  QString text = QString::fromLocal8Bit(strerror_r(code, buffer, sizeof buffer));
+  while (!text.isEmpty() && (text.back().unicode() <= 32 || text.back() == u'.')) text.chop(1);
+  return text;
+}
+
+}  // namespace brim

@@ -1,0 +1,37 @@
+#pragma once
+// Opening a document or link with the desktop's default handler (xdg-open), and the system's
+// message text for an error code.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace brim {
+
+// What opening a target runs: a program and its argument vector, with no shell in between.
+struct OpenCommand {
+  QString program;
+  QStringList arguments;
+};
+
+// Checks a target and builds the command that opens it. Accepted: http and https addresses,
+// mailto: addresses, and existing local files (a relative path is taken against the current
+// directory and passed on absolute, so no name is ever read as an option). Returns 0, or the
+// errno value that refuses the target: ENOENT and the like from the file system for a missing
+// file, EPROTONOSUPPORT for any other scheme, EINVAL for an address that does not parse, ENOPKG
+// when xdg-open is not installed.
+int PrepareOpen(const QString& target, OpenCommand* command);
+
+// Starts a command detached from this program; false when it could not be started.
+using Launcher = std::function<bool(const OpenCommand& command)>;
+bool StartDetached(const OpenCommand& command);
+
+// PrepareOpen, then the launcher (StartDetached unless one is handed in). Returns 0 or an errno
+// value (EIO when the handler would not start).
+int OpenWithDefaultHandler(const QString& target, const Launcher& launch = {});
+
+// The system's text for an errno value, without trailing blanks, control characters and
+// periods; empty for a code the system has no text for.
+QString SystemErrorText(int code);
+
+}  // namespace brim

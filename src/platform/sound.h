@@ -1,0 +1,11 @@
+#pragma once
+// Desktop event sounds from the freedesktop.org sound theme, through libcanberra.
+
+namespace brim {
+
+// Plays the theme's sound for an event id such as "trash-empty" and returns at once. Without a
+// sound server, sound card or theme entry nothing is heard and nothing is reported.
+// Returns whether the sound was handed to the sound system.
+bool PlayEventSound(const char* eventId, const char* description);
+
+}  // namespace brim
