@@ -1,6 +1,8 @@
 #pragma once
 // The notification-area icon behind Shell_NotifyIconA: QSystemTrayIcon, which speaks both
 // StatusNotifierItem and XEmbed, delivering mouse events to the owner as classic tray messages.
+#include <QSystemTrayIcon>
+
 #include <cstdint>
 #include <memory>
 
@@ -8,12 +10,29 @@ namespace brim {
 
 struct NOTIFYICONDATA;
 
+// How the icon reaches the panel; the two report mouse events differently.
+enum class TrayBackend {
+  None,            // no icon
+  XEmbed,          // an embedded window: real clicks, double-clicks and right-button presses
+  StatusNotifier,  // the panel draws the icon and its menu and sends only activations
+};
+
 class TrayIcons {
  public:
   TrayIcons();
   ~TrayIcons();
   // NIM_ADD or NIM_DELETE; false when the message is unknown or nothing could be done.
   bool notify(uint32_t message, const NOTIFYICONDATA& data);
+
+  // The tray message standing for Qt's activation on the given backend, or 0 when the owner
+  // is not told. A StatusNotifier panel's activation stands for the double-click and it shows
+  // the menu itself; an XEmbed single click (Trigger, also sent ahead of every double-click)
+  // means nothing.
+  static intptr_t MouseMessage(QSystemTrayIcon::ActivationReason reason, TrayBackend backend);
+
+  TrayBackend backend() const;
+  // The icon shown now, or null.
+  QSystemTrayIcon* icon() const;
 
  private:
   struct Impl;

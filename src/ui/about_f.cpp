@@ -1,0 +1,119 @@
+#include "ui/about_f.h"
+
+#include "platform/screen_cursors.h"
+#include "ui/resources.h"
+#include "ui_about_f.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QScreen>
+
+#include <cstring>
+
+TAboutBox* AboutBox = nullptr;
+
+namespace {
+
+// TODO(about): swap for the platform's plain message box and error text once they land.
+QString systemErrorText(int code) {
+  QByteArray text(std::strerror(code));
+  while (!text.isEmpty() && (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.'))
+    text.chop(1);
+  return QString::fromLocal8Bit(text);
+}
+
+void showPlainMessage(const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Brimvale"), text, QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace
+
+TAboutBox::TAboutBox(QWidget* owner, brim::ShellServices& shell, CursorLoader loadLinkCursor)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui(std::make_unique<Ui::TAboutBox>()),
+      shell_(shell),
+      loadLinkCursor_(loadLinkCursor ? std::move(loadLinkCursor) : CursorLoader(brim::LinkCursor)) {
+  brim::InitResources();
+  // 8-point MS Sans Serif where it exists; otherwise a face of like width, then the desktop's.
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Helvetica"),
+                    QStringLiteral("Nimbus Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(8);
+  setFont(font);
+  ui->setupUi(this);
+  setFixedSize(281, 189);
+
+  for (QLabel* label : findChildren<QLabel*>())
+    if (label != ui->ProgramIcon) label->adjustSize();
+  for (QLabel* link : {ui->lblWebsite, ui->lblEmail}) link->installEventFilter(this);
+
+  connect(ui->cmdReadme, &QAbstractButton::clicked, this, [this] { UrlMailClick(ui->cmdReadme); });
+  connect(ui->cmdClose, &QAbstractButton::clicked, this, &TAboutBox::cmdCloseClick);
+  ui->cmdClose->setFocus();
+
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+
+  FormCreate();
+}
+
+TAboutBox::~TAboutBox() = default;
+
+void TAboutBox::Execute(QWidget* owner, brim::ShellServices& shell) {
+  // The owner frees its children, so the box may be gone when the run ends.
+  QPointer<TAboutBox> box = new TAboutBox(owner, shell);
+  AboutBox = box;
+  auto release = qScopeGuard([&box] {
+    AboutBox = nullptr;
+    delete box.data();
+  });
+  box->exec();
+}
+
+void TAboutBox::FormCreate() {
+  brim::ScreenCursors::set(crLinkCursor, loadLinkCursor_());
+  ui->lblWebsite->setCursor(brim::ScreenCursors::cursor(crLinkCursor));
+  ui->lblEmail->setCursor(brim::ScreenCursors::cursor(crLinkCursor));
+}
+
+void TAboutBox::UrlMailClick(QObject* sender) {
+  if (!qobject_cast<QLabel*>(sender) && !qobject_cast<QAbstractButton*>(sender)) return;
+  const QByteArray target = sender->property("hint").toString().toLocal8Bit();
+  const intptr_t result = shell_.ShellExecuteA(parentWidget(), "open", target.constData(), nullptr,
+                                               nullptr, brim::SW_SHOWNORMAL);
+  if (result <= 32) showPlainMessage(systemErrorText(shell_.lastError()));
+}
+
+void TAboutBox::cmdCloseClick() { done(QDialog::Accepted); }
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+  // Labels have no click of their own: a left release over the label is one.
+  if (event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (label && mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
+      UrlMailClick(label);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+  // No cancel button: Escape does nothing.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}

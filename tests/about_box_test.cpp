@@ -1,0 +1,278 @@
+// The About box: layout and texts, keyboard, the three links and their failure, the link cursor.
+#include "platform/screen_cursors.h"
+#include "support/fake_shell.h"
+#include "ui/about_f.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+
+namespace {
+
+// Runs fn on the next modal window that opens, once the nested loop is running.
+void onNextModal(std::function<void(QWidget*)> fn) {
+  QTimer::singleShot(0, qApp, [fn] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    fn(modal);
+  });
+}
+
+class AboutBoxTest : public ::testing::Test {
+ protected:
+  template <typename T>
+  T* child(const char* name) {
+    T* w = box->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void showBox() {
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+  }
+
+  FakeShell shell;
+  std::unique_ptr<TAboutBox> box = std::make_unique<TAboutBox>(nullptr, shell);
+};
+
+TEST_F(AboutBoxTest, LayoutAndTextsAsDrawn) {
+  EXPECT_EQ(box->windowTitle(), "About Brimvale");
+  EXPECT_EQ(box->size(), QSize(281, 189));
+  EXPECT_EQ(box->minimumSize(), box->maximumSize()) << "dialog border: not resizable";
+  EXPECT_FALSE(box->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
+                                     Qt::WindowContextHelpButtonHint));
+  EXPECT_EQ(box->font().pointSize(), 8);
+
+  struct Expect {
+    const char* name;
+    QPoint pos;
+    QString text;
+  };
+  const Expect texts[] = {
+      {"GroupBox1", {2, 0}, "Version Information"},
+      {"Version", {13, 20}, "Version:                2.0"},
+      {"ProductName", {13, 41}, "Build Date:            June 14, 2004"},
+      {"GroupBox2", {2, 68}, "Support Information"},
+      {"Label1", {11, 31}, "Web site:"},
+      {"lblWebsite", {75, 31}, "http://larchmoor.example/support.html"},
+      {"Label2", {11, 57}, "E-mail:"},
+      {"lblEmail", {75, 57}, "support@larchmoor.example"},
+      {"cmdReadme", {209, 130}, "&Read Me"},
+      {"cmdClose", {2, 164}, "&Close"},
+      {"Copyright", {70, 169}, "Copyright © 2004 Larchmoor"},
+  };
+  for (const Expect& e : texts) {
+    QWidget* w = child<QWidget>(e.name);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->pos(), e.pos) << e.name;
+    QString text;
+    if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+    if (auto* b = qobject_cast<QPushButton*>(w)) text = b->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
+    EXPECT_EQ(text, e.text) << e.name;
+  }
+  EXPECT_EQ(child<QWidget>("GroupBox1")->size(), QSize(207, 66));
+  EXPECT_EQ(child<QWidget>("GroupBox2")->size(), QSize(277, 92));
+  EXPECT_EQ(child<QWidget>("cmdClose")->size(), QSize(63, 23));
+  EXPECT_EQ(child<QWidget>("cmdReadme")->size(), QSize(63, 23));
+  // Labels inside a group box are its children; Read Me is the window's, drawn above the box.
+  EXPECT_EQ(child<QWidget>("lblEmail")->parentWidget()->objectName(), "GroupBox2");
+  EXPECT_EQ(child<QWidget>("cmdReadme")->parentWidget(), box.get());
+  const auto siblings = box->children();
+  EXPECT_GT(siblings.indexOf(child<QWidget>("cmdReadme")), siblings.indexOf(child<QWidget>("GroupBox2")));
+
+  auto* icon = child<QLabel>("ProgramIcon");
+  EXPECT_EQ(icon->geometry(), QRect(229, 17, 32, 32));
+  EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
+
+  for (const char* link : {"lblWebsite", "lblEmail"}) {
+    auto* l = child<QLabel>(link);
+    EXPECT_TRUE(l->font().underline()) << link;
+    EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(Qt::blue)) << link;
+  }
+  EXPECT_TRUE(child<QPushButton>("cmdClose")->isDefault());
+  // Every text fits inside its parent.
+  for (QLabel* l : box->findChildren<QLabel*>())
+    EXPECT_TRUE(l->parentWidget()->rect().contains(l->geometry())) << l->objectName().toStdString();
+}
+
+TEST_F(AboutBoxTest, HintsCarryTheTargetsAndAreNoToolTips) {
+  auto* web = child<QLabel>("lblWebsite");
+  EXPECT_EQ(web->property("hint").toString(), web->text());
+  EXPECT_TRUE(web->text().endsWith(".example/support.html"));
+  EXPECT_EQ(child<QLabel>("lblEmail")->property("hint").toString(),
+            "mailto:support@larchmoor.example?Subject=Brimvale question or comment");
+  EXPECT_EQ(child<QPushButton>("cmdReadme")->property("hint").toString(), "readme.txt");
+  for (QWidget* w : box->findChildren<QWidget*>()) EXPECT_TRUE(w->toolTip().isEmpty());
+}
+
+TEST_F(AboutBoxTest, OnlyTheButtonsTakeFocusCloseFirst) {
+  showBox();
+  auto* close = child<QPushButton>("cmdClose");
+  auto* readme = child<QPushButton>("cmdReadme");
+  EXPECT_EQ(QApplication::focusWidget(), close);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), readme);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), close);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), readme);
+  for (QWidget* w : box->findChildren<QWidget*>())
+    if (w != close && w != readme) EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
+}
+
+TEST_F(AboutBoxTest, EnterRightAfterOpeningCloses) {
+  onNextModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
+  EXPECT_EQ(box->exec(), 1);
+  EXPECT_TRUE(shell.calls.empty());
+}
+
+TEST_F(AboutBoxTest, EscapeDoesNothing) {
+  showBox();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QTest::keyClick(box.get(), Qt::Key_Escape);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_TRUE(shell.calls.empty());
+}
+
+TEST_F(AboutBoxTest, EnterOnReadMeOpensTheReadMeAndStaysOpen) {
+  showBox();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(shell.calls.size(), 1u);
+  EXPECT_EQ(shell.calls[0], "ShellExecuteA(open,readme.txt,1)");
+  EXPECT_TRUE(box->isVisible());
+}
+
+// Each of the three links opens its hint with the verb "open" and SW_SHOWNORMAL.
+class AboutLinkTest : public AboutBoxTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AboutLinkTest, ClickOpensTheHint) {
+  showBox();
+  auto* w = child<QWidget>(GetParam());
+  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+  ASSERT_EQ(shell.calls.size(), 1u);
+  EXPECT_EQ(shell.calls[0],
+            "ShellExecuteA(open," + w->property("hint").toString().toStdString() + ",1)");
+  EXPECT_TRUE(box->isVisible());
+  // Other buttons and a release outside do nothing.
+  QTest::mouseClick(w, Qt::RightButton, {}, w->rect().center());
+  EXPECT_EQ(shell.calls.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, AboutLinkTest,
+                         ::testing::Values("lblWebsite", "lblEmail", "cmdReadme"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(AboutBoxTest, FailedOpenShowsTheSystemTextAndTheBoxStaysOpen) {
+  showBox();
+  shell.executeResult = 2;
+  shell.error = ENOENT;
+  QString caption, text;
+  int buttons = -1;
+  onNextModal([&](QWidget* modal) {
+    auto* msg = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(msg, nullptr);
+    caption = msg->windowTitle();
+    text = msg->text();
+    buttons = msg->buttons().size();
+    EXPECT_EQ(msg->icon(), QMessageBox::NoIcon);
+    QTest::keyClick(msg, Qt::Key_Escape);  // Escape answers the one button as Enter would
+  });
+  auto* readme = child<QPushButton>("cmdReadme");
+  QTest::mouseClick(readme, Qt::LeftButton);
+  EXPECT_EQ(caption, "Brimvale");
+  EXPECT_EQ(text, "No such file or directory");
+  EXPECT_EQ(buttons, 1);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_FALSE(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+}
+
+TEST_F(AboutBoxTest, ResultAbove32IsSuccessAnd32IsFailure) {
+  showBox();
+  shell.executeResult = 33;
+  box->UrlMailClick(child<QPushButton>("cmdReadme"));
+  EXPECT_FALSE(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+  shell.executeResult = 32;
+  shell.error = EACCES;
+  bool shown = false;
+  onNextModal([&](QWidget* modal) {
+    shown = true;
+    QTest::keyClick(modal, Qt::Key_Return);
+  });
+  box->UrlMailClick(child<QPushButton>("cmdReadme"));
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(AboutBoxTest, SenderThatIsNoLabelOrButtonIsIgnored) {
+  QObject stranger;
+  stranger.setProperty("hint", "readme.txt");
+  box->UrlMailClick(&stranger);
+  box->UrlMailClick(nullptr);
+  EXPECT_TRUE(shell.calls.empty());
+}
+
+TEST_F(AboutBoxTest, LinkCursorIsRegisteredUnderFive) {
+  ASSERT_TRUE(brim::ScreenCursors::registered(TAboutBox::crLinkCursor));
+  const QCursor hand = brim::ScreenCursors::cursor(TAboutBox::crLinkCursor);
+  EXPECT_EQ(hand.shape(), Qt::BitmapCursor);
+  EXPECT_EQ(hand.hotSpot(), QPoint(12, 9));
+  EXPECT_EQ(hand.pixmap().size(), QSize(32, 32));
+  for (const char* link : {"lblWebsite", "lblEmail"}) {
+    EXPECT_EQ(child<QLabel>(link)->cursor().shape(), Qt::BitmapCursor) << link;
+    EXPECT_EQ(child<QLabel>(link)->cursor().hotSpot(), QPoint(12, 9)) << link;
+  }
+  EXPECT_EQ(child<QLabel>("Label1")->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(AboutBoxTest, UnloadableCursorLeavesFiveUnregisteredAndTheArrow) {
+  ASSERT_TRUE(brim::ScreenCursors::registered(TAboutBox::crLinkCursor));  // from the fixture's box
+  TAboutBox broken(nullptr, shell, [] { return std::optional<QCursor>(); });
+  EXPECT_FALSE(brim::ScreenCursors::registered(TAboutBox::crLinkCursor));
+  for (const char* name : {"lblWebsite", "lblEmail"})
+    EXPECT_EQ(broken.findChild<QLabel*>(name)->cursor().shape(), Qt::ArrowCursor) << name;
+  // The next box registers it again.
+  TAboutBox again(nullptr, shell);
+  EXPECT_TRUE(brim::ScreenCursors::registered(TAboutBox::crLinkCursor));
+}
+
+TEST(AboutBoxExecute, EachUseMakesAFreshBoxAndFreesIt) {
+  FakeShell shell;
+  QWidget owner;
+  QList<QPointer<TAboutBox>> seen;
+  for (int i = 0; i < 2; ++i) {
+    onNextModal([&](QWidget* modal) {
+      auto* box = qobject_cast<TAboutBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box, AboutBox);
+      EXPECT_EQ(box->parentWidget(), &owner);
+      EXPECT_TRUE(box->isModal());
+      seen.push_back(box);
+      QTest::mouseClick(box->findChild<QPushButton*>("cmdClose"), Qt::LeftButton);
+    });
+    TAboutBox::Execute(&owner, shell);
+    EXPECT_EQ(AboutBox, nullptr);
+    EXPECT_TRUE(owner.findChildren<TAboutBox*>().isEmpty());
+  }
+  ASSERT_EQ(seen.size(), 2);
+  EXPECT_TRUE(seen[0].isNull() && seen[1].isNull());
+}
+
+TEST(AboutBoxExecute, OwnerGoneDuringTheRunIsNoCrash) {
+  FakeShell shell;
+  auto* owner = new QWidget;
+  onNextModal([owner](QWidget*) { delete owner; });
+  TAboutBox::Execute(owner, shell);
+  EXPECT_EQ(AboutBox, nullptr);
+}
+
+}  // namespace

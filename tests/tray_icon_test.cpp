@@ -1,0 +1,252 @@
+// The tray icon behind Shell_NotifyIconA: adding and removing, the tip, and how Qt's activations
+// become classic mouse messages on each kind of panel. The StatusNotifierItem cases need an X
+// server and a private session bus; tests/e2e/tray_sni.sh provides both and runs them.
+#include "platform/shell.h"
+#include "platform/tray_icon.h"
+
+#include <QAction>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using brim::TrayBackend;
+using brim::TrayIcons;
+
+struct Message {
+  uint32_t message;
+  uintptr_t wParam;
+  intptr_t lParam;
+  bool operator==(const Message&) const = default;
+};
+
+struct RecordingWindow : brim::TrayWindow {
+  std::vector<Message> got;
+  void trayMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+    got.push_back({message, wParam, lParam});
+  }
+};
+
+// The record the options window fills.
+struct IconRecord {
+  RecordingWindow window;
+  QIcon picture{QPixmap(32, 32)};
+  QMenu menu;
+  brim::NOTIFYICONDATA data;
+  IconRecord() {
+    data.hWnd = &window;
+    data.uID = 0;
+    data.uFlags = brim::NIF_MESSAGE | brim::NIF_ICON | brim::NIF_TIP;
+    data.uCallbackMessage = brim::WM_TRAYICON;
+    data.hIcon = &picture;
+    std::strncpy(data.szTip, "Brimvale 2.0", sizeof data.szTip);
+    data.hostMenu = &menu;
+    menu.addAction("&Options");
+    menu.addAction("E&xit");
+  }
+};
+
+struct MappingRow {
+  const char* name;
+  QSystemTrayIcon::ActivationReason reason;
+  TrayBackend backend;
+  intptr_t expected;
+};
+
+class TrayMapping : public ::testing::TestWithParam<MappingRow> {};
+
+TEST_P(TrayMapping, ActivationBecomesMouseMessage) {
+  const MappingRow& row = GetParam();
+  EXPECT_EQ(TrayIcons::MouseMessage(row.reason, row.backend), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, TrayMapping,
+    ::testing::Values(
+        // XEmbed: a double-click arrives as Trigger then DoubleClick; a single click as Trigger.
+        MappingRow{"XEmbedDoubleClick", QSystemTrayIcon::DoubleClick, TrayBackend::XEmbed, brim::WM_LBUTTONDBLCLK},
+        MappingRow{"XEmbedSingleClickIgnored", QSystemTrayIcon::Trigger, TrayBackend::XEmbed, 0},
+        MappingRow{"XEmbedRightButton", QSystemTrayIcon::Context, TrayBackend::XEmbed, brim::WM_RBUTTONDOWN},
+        MappingRow{"XEmbedMiddleIgnored", QSystemTrayIcon::MiddleClick, TrayBackend::XEmbed, 0},
+        MappingRow{"XEmbedUnknownIgnored", QSystemTrayIcon::Unknown, TrayBackend::XEmbed, 0},
+        // StatusNotifierItem: Activate is the one primary action; the panel draws the menu.
+        MappingRow{"SniActivate", QSystemTrayIcon::Trigger, TrayBackend::StatusNotifier, brim::WM_LBUTTONDBLCLK},
+        MappingRow{"SniContextMenuLeftToPanel", QSystemTrayIcon::Context, TrayBackend::StatusNotifier, 0},
+        MappingRow{"SniSecondaryIgnored", QSystemTrayIcon::MiddleClick, TrayBackend::StatusNotifier, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Offscreen there is no panel and no bus: the icon is still made and behaves as XEmbed.
+class TrayIconsTest : public ::testing::Test {
+ protected:
+  IconRecord rec;
+  TrayIcons tray;
+};
+
+TEST_F(TrayIconsTest, AddShowsTheIconWithTheTipAndDeleteRemovesIt) {
+  ASSERT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
+  ASSERT_NE(tray.icon(), nullptr);
+  EXPECT_EQ(tray.icon()->toolTip(), "Brimvale 2.0");
+  EXPECT_FALSE(tray.icon()->icon().isNull());
+  EXPECT_TRUE(tray.icon()->isVisible());
+  EXPECT_EQ(tray.backend(), TrayBackend::XEmbed);
+  EXPECT_EQ(tray.icon()->contextMenu(), nullptr) << "on XEmbed the owner pops the menu, not Qt";
+
+  EXPECT_FALSE(tray.notify(brim::NIM_ADD, rec.data)) << "one icon per owner";
+  EXPECT_FALSE(tray.notify(1 /* NIM_MODIFY */, rec.data));
+
+  ASSERT_TRUE(tray.notify(brim::NIM_DELETE, rec.data));
+  EXPECT_EQ(tray.icon(), nullptr);
+  EXPECT_EQ(tray.backend(), TrayBackend::None);
+  EXPECT_FALSE(tray.notify(brim::NIM_DELETE, rec.data)) << "nothing left to remove";
+  // Removed, it can be added again.
+  EXPECT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
+}
+
+TEST_F(TrayIconsTest, ActivationsReachTheOwnerAsTrayMessages) {
+  ASSERT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
+  QSystemTrayIcon* icon = tray.icon();
+  // A real XEmbed double-click, then a single click, a right press and a middle click.
+  for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Trigger,
+                      QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick})
+    Q_EMIT icon->activated(reason);
+  const std::vector<Message> want = {{brim::WM_TRAYICON, 0, brim::WM_LBUTTONDBLCLK},
+                                     {brim::WM_TRAYICON, 0, brim::WM_RBUTTONDOWN}};
+  EXPECT_EQ(rec.window.got, want);
+  EXPECT_FALSE(tray.icon()->contextMenu());
+}
+
+TEST_F(TrayIconsTest, TipThatFillsTheWholeFieldIsCutAtItsEnd) {
+  std::memset(rec.data.szTip, 'x', sizeof rec.data.szTip);  // no terminating zero
+  ASSERT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
+  EXPECT_EQ(tray.icon()->toolTip(), QString(64, 'x'));
+}
+
+TEST_F(TrayIconsTest, DeleteOfAnotherRecordLeavesTheIcon) {
+  ASSERT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
+  brim::NOTIFYICONDATA other = rec.data;
+  other.uID = 7;
+  EXPECT_FALSE(tray.notify(brim::NIM_DELETE, other));
+  EXPECT_NE(tray.icon(), nullptr);
+}
+
+TEST_F(TrayIconsTest, OwnerGoneWithTheIconStillUpIsNoCrash) {
+  auto* owned = new TrayIcons;
+  ASSERT_TRUE(owned->notify(brim::NIM_ADD, rec.data));
+  delete owned;
+}
+
+// ---- StatusNotifierItem on a private session bus, with the tests' own watcher --------------
+
+bool sniEnvironment() {
+  return QGuiApplication::platformName() == "xcb" && QDBusConnection::sessionBus().isConnected();
+}
+
+// The stand-in panel: tests/e2e/sni_watcher.py, run as a child process.
+class Watcher {
+ public:
+  bool start() {
+    QString script = qEnvironmentVariable("BRIMVALE_SNI_WATCHER");
+    if (script.isEmpty())
+      script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/e2e/sni_watcher.py";
+    proc_.start(QStringLiteral("/usr/bin/python3"), {script});
+    return nextLine(5000) == "ready";
+  }
+  // The next line the watcher prints (a registered item's bus name), or "" on timeout.
+  QString nextLine(int ms) {
+    QTest::qWaitFor([this] { return proc_.canReadLine() || proc_.state() == QProcess::NotRunning; }, ms);
+    return proc_.canReadLine() ? QString::fromUtf8(proc_.readLine()).trimmed() : QString();
+  }
+  ~Watcher() {
+    proc_.terminate();
+    proc_.waitForFinished(3000);
+  }
+
+ private:
+  QProcess proc_;
+};
+
+// gdbus from outside the program, as a panel would call; the event loop keeps running meanwhile
+// so the item can answer.
+QString gdbus(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral("gdbus"), QStringList{"call", "--session"} + args);
+  EXPECT_TRUE(QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 10000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class TraySni : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!sniEnvironment()) GTEST_SKIP() << "needs an X server and a session bus (tests/e2e/tray_sni.sh)";
+  }
+  QString self() const { return QDBusConnection::sessionBus().baseService(); }
+  void activateRunsTheDoubleClickAndMenuIsOffered(TrayIcons& tray, IconRecord& rec);
+};
+
+void TraySni::activateRunsTheDoubleClickAndMenuIsOffered(TrayIcons& tray, IconRecord& rec) {
+  ASSERT_EQ(tray.backend(), TrayBackend::StatusNotifier);
+  EXPECT_EQ(tray.icon()->contextMenu(), &rec.menu) << "the panel draws the tray menu";
+
+  const QStringList item{"-d", self(), "-o", "/StatusNotifierItem", "-m"};
+  const QString tip = gdbus({"-d", self(), "-o", "/StatusNotifierItem", "-m",
+                             "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", "ToolTip"});
+  EXPECT_TRUE(tip.contains("Brimvale 2.0")) << tip.toStdString();
+
+  gdbus(item + QStringList{"org.kde.StatusNotifierItem.Activate", "10", "10"});
+  QTest::qWaitFor([&rec] { return !rec.window.got.empty(); }, 3000);
+  const std::vector<Message> once = {{brim::WM_TRAYICON, 0, brim::WM_LBUTTONDBLCLK}};
+  EXPECT_EQ(rec.window.got, once);
+
+  gdbus(item + QStringList{"org.kde.StatusNotifierItem.ContextMenu", "10", "10"});
+  QTest::qWait(300);
+  EXPECT_EQ(rec.window.got, once) << "the panel shows the menu; the owner pops nothing";
+
+  const QString layout = gdbus({"-d", self(), "-o", "/MenuBar", "-m", "com.canonical.dbusmenu.GetLayout",
+                                "--", "0", "-1", "[]"});
+  EXPECT_TRUE(layout.contains("Options")) << layout.toStdString();
+  const auto exit = QRegularExpression(R"(\((\d+), \{[^}]*'label': <'E_xit'>)").match(layout);
+  ASSERT_TRUE(exit.hasMatch()) << layout.toStdString();
+  QSignalSpy chosen(rec.menu.actions().at(1), &QAction::triggered);
+  gdbus({"-d", self(), "-o", "/MenuBar", "-m", "com.canonical.dbusmenu.Event", "--", exit.captured(1),
+         "clicked", "<int32 0>", "0"});
+  EXPECT_TRUE(chosen.wait(3000) || chosen.count() == 1);
+}
+
+TEST_F(TraySni, PanelFirstItemRegistersAndActivates) {
+  Watcher watcher;
+  ASSERT_TRUE(watcher.start());
+  IconRecord rec;
+  TrayIcons tray;
+  ASSERT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
+  EXPECT_EQ(watcher.nextLine(5000), self());
+  activateRunsTheDoubleClickAndMenuIsOffered(tray, rec);
+  ASSERT_TRUE(tray.notify(brim::NIM_DELETE, rec.data));
+  EXPECT_FALSE(QDBusConnection::sessionBus().objectRegisteredAt("/StatusNotifierItem"));
+}
+
+// The program starts with the session before the panel: the icon follows the panel.
+TEST_F(TraySni, PanelLaterGetsTheIcon) {
+  IconRecord rec;
+  TrayIcons tray;
+  ASSERT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
+  EXPECT_EQ(tray.backend(), TrayBackend::XEmbed);
+  Watcher watcher;
+  ASSERT_TRUE(watcher.start());
+  EXPECT_EQ(watcher.nextLine(5000), self());
+  activateRunsTheDoubleClickAndMenuIsOffered(tray, rec);
+}
+
+}  // namespace
