@@ -1,0 +1,31 @@
+#pragma once
+// The program's two message boxes: the default error report and the plain message box. Both are
+// modal for the whole program, have the application title as caption and show their text as
+// plain text (a message may carry a file name, which must not be read as markup).
+#include <QString>
+
+#include <functional>
+
+namespace brim {
+
+// The application title: the caption of every message box.
+inline constexpr char kApplicationTitle[] = "Brimvale";
+
+// The default error report: stop icon, the message followed by a period, one OK. At most one is
+// open at a time: a report raised while one is showing (a timer firing under it, say) is dropped,
+// so errors never pile up while nobody is there to answer them. Returns false when dropped.
+bool ShowErrorReport(const QString& message);
+// Makes ShowErrorReport the report behind RunHandler.
+void InstallDefaultErrorReport();
+
+// The plain message box: word-wrapped text, no icon, one "OK" that answers Enter and Escape,
+// centred on the screen.
+void PlainMessageBox(const QString& text);
+
+// What the program's handlers call for a plain message. It goes to PlainMessageBox unless a test
+// has put something else in its place; SetPlainMessage returns the previous one.
+using PlainMessage = std::function<void(const QString& text)>;
+PlainMessage SetPlainMessage(PlainMessage show);
+void ShowPlainMessage(const QString& text);
+
+}  // namespace brim

@@ -1,0 +1,197 @@
+#include "platform/single_instance.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brim {
+namespace {
+
+// A flood of connections must not grow without bound; one request at a time is the normal case.
+constexpr int kMaxPeers = 8;
+constexpr qsizetype kMaxKeyPart = 40;
+
+bool IsOwnPrivateDirectory(const QString& path, bool followLinks) {
+  const QByteArray native = QFile::encodeName(path);
+  struct stat st {};
+  if ((followLinks ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st)) != 0)
+    return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// Keeps a name part to letters, digits and . _ - so it can never leave the directory, and short
+// enough that the socket path stays within the system's limit.
+QString FileNamePart(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                       (c >= u'0' && c <= u'9') || c == u'.' || c == u'_' || c == u'-';
+    out += plain ? c : QChar(u'_');
+  }
+  if (out.size() > kMaxKeyPart) {
+    const QByteArray hash =
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+    out = out.left(kMaxKeyPart - 13) + u'-' + QString::fromLatin1(hash);
+  }
+  return out;
+}
+
+int Remaining(const QDeadlineTimer& deadline) {
+  return int(std::clamp<qint64>(deadline.remainingTime(), 0, 60000));
+}
+
+}  // namespace
+
+QString PrivateDirectoryUnder(const QString& base) {
+  if (base.isEmpty()) return {};
+  const QString dir = base + QStringLiteral("/brimvale-") + QString::number(::geteuid());
+  const QByteArray native = QFile::encodeName(dir);
+  if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return {};
+  // Someone else may have made it first (it sits in a shared directory): use it only when it is
+  // ours and closed to everyone else, and never through a link.
+  return IsOwnPrivateDirectory(dir, false) ? dir : QString();
+}
+
+QString RuntimeDirectory() {
+  const QString xdg = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+  if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg) && IsOwnPrivateDirectory(xdg, true))
+    return QDir::cleanPath(xdg);
+  return PrivateDirectoryUnder(QDir::tempPath());
+}
+
+QString DisplayKey(const QString& waylandDisplay, const QString& x11Display) {
+  if (!waylandDisplay.isEmpty()) return QStringLiteral("wayland-") + FileNamePart(waylandDisplay);
+  if (!x11Display.isEmpty()) {
+    // host:display.screen; every screen of a display is one desktop, and "unix:" is the local host.
+    QString display = x11Display;
+    const qsizetype colon = display.lastIndexOf(u':');
+    if (colon >= 0) {
+      const qsizetype dot = display.indexOf(u'.', colon);
+      if (dot >= 0) display.truncate(dot);
+      if (display.left(colon) == QLatin1String("unix")) display.remove(0, colon);
+    }
+    return QStringLiteral("x11-") + FileNamePart(display);
+  }
+  return QStringLiteral("none");
+}
+
+QString DisplayKeyFromEnvironment() {
+  return DisplayKey(QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY")),
+                    QString::fromLocal8Bit(qgetenv("DISPLAY")));
+}
+
+QString InstanceName(const QString& windowClass, const QString& windowText,
+                     const QString& displayKey) {
+  return FileNamePart(windowClass) + u'-' + FileNamePart(windowText) + u'-' + displayKey;
+}
+
+SingleInstance::SingleInstance(QString directory, QString name, QObject* parent)
+    : QObject(parent), directory_(std::move(directory)), name_(std::move(name)) {}
+
+SingleInstance::~SingleInstance() {
+  // Close the socket before giving up the lock, so a copy that takes the lock next never finds
+  // our socket file in its way while we still answer on it.
+  delete server_;
+  server_ = nullptr;
+  lock_.reset();
+}
+
+QString SingleInstance::lockPath() const { return directory_ + u'/' + name_ + QStringLiteral(".lock"); }
+QString SingleInstance::socketPath() const { return directory_ + u'/' + name_ + QStringLiteral(".socket"); }
+bool SingleInstance::isListening() const { return server_ && server_->isListening(); }
+
+SingleInstance::Role SingleInstance::start() {
+  if (directory_.isEmpty()) return Role::Primary;
+  lock_ = std::make_unique<QLockFile>(lockPath());
+  // A live holder keeps its lock however old it is; a dead one's lock is stale at once.
+  lock_->setStaleLockTime(0);
+  if (!lock_->tryLock(0)) {
+    const bool held = lock_->error() == QLockFile::LockFailedError;
+    lock_.reset();
+    // A lock that cannot be made at all (directory gone, no permission) must not stop the
+    // program: it then runs unguarded, as it would have with no running copy.
+    return held ? Role::Secondary : Role::Primary;
+  }
+  server_ = new QLocalServer(this);
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  server_->setMaxPendingConnections(kMaxPeers);
+  // Holding the lock, any socket file here was left by a copy that died.
+  QLocalServer::removeServer(socketPath());
+  if (server_->listen(socketPath()))
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptPeers);
+  return Role::Primary;
+}
+
+void SingleInstance::acceptPeers() {
+  while (QLocalSocket* peer = server_->nextPendingConnection()) {
+    if (peers_ >= kMaxPeers) {
+      peer->abort();
+      peer->deleteLater();
+      continue;
+    }
+    ++peers_;
+    connect(peer, &QObject::destroyed, this, [this] { --peers_; });
+    // Never buffer more than the request itself: whatever does not match it ends the talk.
+    peer->setReadBufferSize(qint64(std::strlen(kForegroundRequest)));
+    connect(peer, &QLocalSocket::readyRead, this, [this, peer] { readPeer(peer); });
+    connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+    QTimer::singleShot(peerTimeoutMs_, peer, [this, peer] { dropPeer(peer); });
+    if (peer->bytesAvailable() > 0) readPeer(peer);
+  }
+}
+
+void SingleInstance::readPeer(QLocalSocket* peer) {
+  const QByteArray expected(kForegroundRequest);
+  const QByteArray got = peer->peek(expected.size());
+  if (!expected.startsWith(got)) {
+    dropPeer(peer);
+    return;
+  }
+  if (got.size() < expected.size()) return;
+  peer->read(expected.size());
+  disconnect(peer, &QLocalSocket::readyRead, this, nullptr);
+  peer->write(kForegroundAck);
+  peer->disconnectFromServer();
+  emit foregroundRequested();
+}
+
+void SingleInstance::dropPeer(QLocalSocket* peer) {
+  disconnect(peer, &QLocalSocket::readyRead, this, nullptr);
+  peer->abort();
+  peer->deleteLater();
+}
+
+bool SingleInstance::requestForeground(int timeoutMs) const {
+  const QDeadlineTimer deadline(timeoutMs);
+  QLocalSocket socket;
+  socket.connectToServer(socketPath());
+  if (!socket.waitForConnected(Remaining(deadline))) return false;
+  socket.write(kForegroundRequest);
+  socket.flush();
+  while (socket.bytesToWrite() > 0) {
+    if (!socket.waitForBytesWritten(Remaining(deadline))) return false;
+  }
+  const QByteArray expected(kForegroundAck);
+  QByteArray answer;
+  while (answer.size() < expected.size()) {
+    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(Remaining(deadline))) break;
+    answer += socket.read(expected.size() - answer.size());
+  }
+  socket.abort();
+  return answer == expected;
+}
+
+}  // namespace brim

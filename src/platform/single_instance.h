@@ -1,0 +1,79 @@
+#pragma once
+// One copy per desktop: a lock file in the user's runtime directory says who runs, and the running
+// copy listens on a user-only local socket for the one foreground request of a later start.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+namespace brim {
+
+// The fixed request a second copy sends, and the running copy's answer.
+inline constexpr char kForegroundRequest[] = "TfrmBrimvale/Brimvale foreground\n";
+inline constexpr char kForegroundAck[] = "ok\n";
+
+// $XDG_RUNTIME_DIR when it is a directory of ours that only we can enter, else the private
+// directory brimvale-<uid> under the temporary directory. Empty when neither can be had.
+QString RuntimeDirectory();
+// `base`/brimvale-<uid>, created 0700 if missing; empty unless it is a real directory (not a
+// symbolic link) owned by us with no access for group or others.
+QString PrivateDirectoryUnder(const QString& base);
+
+// The desktop this process talks to, as a word fit for a file name: the Wayland display when
+// there is one, else the X display without its screen number, else "none".
+QString DisplayKey(const QString& waylandDisplay, const QString& x11Display);
+QString DisplayKeyFromEnvironment();
+
+// File-name base shared by the lock and the socket of one identity on one display.
+QString InstanceName(const QString& windowClass, const QString& windowText,
+                     const QString& displayKey);
+
+class SingleInstance : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class Role { Primary, Secondary };
+
+  // `directory`: where the lock and socket live; `name`: their common base (InstanceName).
+  SingleInstance(QString directory, QString name, QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  // Takes the lock atomically. The holder becomes the primary and listens for requests; a copy
+  // that finds the lock held is a secondary. A lock left by a dead process is taken over. When no
+  // lock can be made at all (no usable directory), this copy runs as a primary without one.
+  Role start();
+
+  // Secondary: sends the foreground request. True when the running copy acknowledged it within
+  // `timeoutMs`; false when nobody answered (a hung or half-started copy).
+  bool requestForeground(int timeoutMs = 2000) const;
+
+  // How long a connected peer may take to deliver the request before it is dropped.
+  void setPeerTimeout(int milliseconds) { peerTimeoutMs_ = milliseconds; }
+
+  bool isListening() const;
+  QString lockPath() const;
+  QString socketPath() const;
+
+ signals:
+  // A valid foreground request arrived (primary only).
+  void foregroundRequested();
+
+ private:
+  void acceptPeers();
+  void readPeer(QLocalSocket* peer);
+  void dropPeer(QLocalSocket* peer);
+
+  QString directory_;
+  QString name_;
+  std::unique_ptr<QLockFile> lock_;
+  QLocalServer* server_ = nullptr;
+  int peerTimeoutMs_ = 2000;
+  int peers_ = 0;
+};
+
+}  // namespace brim

@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# One copy per desktop with the real program: a second start ends at once with 0 and leaves a
+# hidden copy hidden, simultaneous starts leave exactly one running, a killed copy never blocks
+# the next start, junk on the socket is harmless, and the session's end (SIGTERM, SIGHUP, SIGINT)
+# ends the program with 0, leaving no lock or socket behind.
+# Usage: single_instance.sh <path-to-brimvale> [build-dir]
+set -u
+prog=$(readlink -f "$1")
+work=$(mktemp -d /tmp/brimvale-e2e-single.XXXXXX)
+pids=()
+xvfb=""
+failures=0
+
+cleanup() {
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+mkdir -p "$work/home" "$work/run" "$work/config"
+chmod 700 "$work/run"
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config"
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+unset WAYLAND_DISPLAY SESSION_MANAGER
+
+# A private X server when there is one, so that "hidden" can be checked; offscreen otherwise.
+visible_checks=0
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  if [ -s "$work/display" ]; then
+    export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
+    visible_checks=1
+  fi
+fi
+if [ "$visible_checks" = 0 ]; then
+  unset DISPLAY
+  export QT_QPA_PLATFORM=offscreen
+fi
+echo "platform: $QT_QPA_PLATFORM ${DISPLAY:-}"
+
+start_copy() { "$prog" >>"$work/log" 2>&1 & pids+=($!); last=$!; }
+alive() { kill -0 "$1" 2>/dev/null && ! grep -q '^Z' <(ps -o stat= -p "$1" 2>/dev/null); }
+socket_count() { find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s | wc -l; }
+leftovers() { find "$XDG_RUNTIME_DIR" -maxdepth 1 \( -name '*.lock' -o -type s \) | wc -l; }
+wait_listening() {
+  for _ in $(seq 100); do [ "$(socket_count)" -ge 1 ] && return 0; sleep 0.05; done
+  return 1
+}
+# Waits up to $2 seconds for pid $1 to end; sets rc to its exit code, or "running".
+# (Not in a subshell: only this shell can collect its children's exit codes.)
+wait_exit() {
+  for _ in $(seq $(($2 * 20))); do alive "$1" || break; sleep 0.05; done
+  if alive "$1"; then rc=running; else wait "$1"; rc=$?; fi
+}
+visible_windows() {
+  [ "$visible_checks" = 1 ] || { echo 0; return; }
+  xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l
+}
+
+# 1. First copy: running, hidden, listening.
+start_copy; first=$last
+wait_listening || fail "first copy never listened"
+sleep 0.5
+alive "$first" && pass "first copy runs" || fail "first copy ended"
+[ "$(visible_windows "$first")" = 0 ] && pass "first copy hidden" || fail "first copy shows a window"
+
+# 2. A second start ends at once with 0, touches no settings, leaves the first hidden. Its
+#    settings file is a FIFO: opening it to read would hang the second copy.
+mkdir -p "$work/config2/Larchmoor"
+mkfifo "$work/config2/Larchmoor/Brimvale.reg"
+t0=$(date +%s%N)
+XDG_CONFIG_HOME="$work/config2" timeout 10 "$prog" >>"$work/log" 2>&1
+rc=$?
+ms=$((($(date +%s%N) - t0) / 1000000))
+[ "$rc" = 0 ] && pass "second start exit 0 in ${ms} ms" || fail "second start exit code $rc"
+[ "$(find "$work/config2" | wc -l)" = 3 ] && pass "second start wrote no settings" \
+  || fail "second start changed the settings folder"
+sleep 0.3
+alive "$first" && pass "first copy still runs" || fail "first copy ended after second start"
+[ "$(visible_windows "$first")" = 0 ] && pass "first copy still hidden" \
+  || fail "second start showed the hidden copy"
+
+# 3. Junk on the socket is ignored; the copy runs on and still answers.
+sock=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s | head -n1)
+python3 - "$sock" <<'EOF'
+import socket, sys, time
+def talk(data, close_early=False):
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    s.settimeout(5)
+    s.connect(sys.argv[1])
+    try:
+        if data:
+            s.sendall(data)
+        if not close_early:
+            s.recv(16)
+    except OSError:
+        pass
+    s.close()
+talk(b"\x00" * 64)
+talk(b"GET / HTTP/1.0\r\n\r\n")
+talk(b"A" * (8 << 20))
+talk(b"", close_early=True)
+idle = [socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) for _ in range(30)]
+for s in idle:
+    s.connect(sys.argv[1])
+time.sleep(0.5)
+for s in idle:
+    s.close()
+EOF
+alive "$first" && pass "junk on the socket is harmless" || fail "junk on the socket ended the copy"
+timeout 10 "$prog" >>"$work/log" 2>&1
+rc=$?
+[ "$rc" = 0 ] && alive "$first" && pass "still answers after junk" || fail "after junk: rc $rc"
+
+# 4. The session's end: SIGTERM ends with 0 and leaves nothing behind.
+kill -TERM "$first"
+wait_exit "$first" 5
+[ "$rc" = 0 ] && pass "SIGTERM: exit 0" || fail "SIGTERM: $rc"
+[ "$(leftovers)" = 0 ] && pass "no lock or socket left" || fail "lock or socket left behind"
+
+# 5. Starts at the same instant: exactly one runs; the others end with 0.
+for round in 1 2 3; do
+  group=()
+  for _ in 1 2 3 4; do start_copy; group+=("$last"); done
+  wait_listening
+  sleep 1.5
+  running=()
+  others_ok=1
+  for p in "${group[@]}"; do
+    if alive "$p"; then running+=("$p"); else wait "$p"; [ $? = 0 ] || others_ok=0; fi
+  done
+  [ "${#running[@]}" = 1 ] && [ "$others_ok" = 1 ] \
+    && pass "round $round: four at once, one runs" \
+    || fail "round $round: ${#running[@]} running, others exit ok=$others_ok"
+  for p in "${running[@]}"; do kill -TERM "$p"; wait_exit "$p" 5; done
+done
+
+# 6. A killed copy leaves its lock and socket; they never block the next start.
+start_copy; crashed=$last
+wait_listening
+kill -KILL "$crashed"; wait_exit "$crashed" 5 2>/dev/null
+[ "$(leftovers)" -ge 1 ] || echo "note: the killed copy left nothing behind"
+start_copy; next=$last
+sleep 1
+alive "$next" && pass "start after a crash runs" || fail "start after a crash did not run"
+timeout 10 "$prog" >>"$work/log" 2>&1
+rc=$?
+[ "$rc" = 0 ] && alive "$next" && pass "and it answers a later start" || fail "after crash: rc $rc"
+
+# 7. SIGHUP and SIGINT end it like SIGTERM.
+kill -HUP "$next"
+wait_exit "$next" 5
+[ "$rc" = 0 ] && pass "SIGHUP: exit 0" || fail "SIGHUP: $rc"
+start_copy; again=$last
+wait_listening
+sleep 0.3
+kill -INT "$again"
+wait_exit "$again" 5
+[ "$rc" = 0 ] && pass "SIGINT: exit 0" || fail "SIGINT: $rc"
+[ "$(leftovers)" = 0 ] && pass "no lock or socket left" || fail "lock or socket left behind"
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- program output"; cat "$work/log"
+  exit 1
+fi
+echo "all passed"

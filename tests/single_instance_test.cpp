@@ -1,0 +1,309 @@
+// One copy per desktop: naming of the lock and socket, the private directory, and the socket's
+// behaviour towards well-behaved, hostile and dead peers. Clients run on a thread of their own
+// with blocking calls, as a second copy would, while the main loop serves.
+#include "platform/single_instance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <future>
+#include <memory>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using brim::SingleInstance;
+
+// Runs `work` on another thread while this thread's event loop serves; gives up after 10 s.
+template <class F>
+auto RunAside(F work) {
+  auto result = std::async(std::launch::async, std::move(work));
+  QDeadlineTimer deadline(10000);
+  while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+         !deadline.hasExpired())
+    QTest::qWait(5);
+  EXPECT_EQ(result.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+  return result.get();
+}
+
+pid_t DeadPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A socket file with nobody listening, as a killed copy leaves it.
+void LeaveDeadSocket(const QString& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const QByteArray native = QFile::encodeName(path);
+  std::memcpy(addr.sun_path, native.constData(), size_t(native.size()) + 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ::listen(fd, 1);
+  ::close(fd);
+  ASSERT_TRUE(QFileInfo::exists(path));
+}
+
+struct DisplayCase {
+  const char* name;
+  const char* wayland;
+  const char* x11;
+  const char* key;
+};
+
+class DisplayKeyTest : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(DisplayKeyTest, NamesTheDesktop) {
+  const DisplayCase& c = GetParam();
+  EXPECT_EQ(brim::DisplayKey(QString::fromUtf8(c.wayland), QString::fromUtf8(c.x11)),
+            QString::fromUtf8(c.key));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, DisplayKeyTest,
+    ::testing::Values(DisplayCase{"Local", "", ":0", "x11-_0"},
+                      DisplayCase{"ScreenIsSameDesktop", "", ":0.1", "x11-_0"},
+                      DisplayCase{"UnixHostIsLocal", "", "unix:0.0", "x11-_0"},
+                      DisplayCase{"RemoteHost", "", "localhost:10.0", "x11-localhost_10"},
+                      DisplayCase{"WaylandWinsOverXwayland", "wayland-0", ":0", "wayland-wayland-0"},
+                      DisplayCase{"WaylandPathStaysInDirectory", "../../etc/x", "",
+                                  "wayland-.._.._etc_x"},
+                      DisplayCase{"NoDisplay", "", "", "none"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DisplayKey, LongNamesAreShortenedButStayDistinct) {
+  const QString a = brim::DisplayKey(QString(200, u'a') + u'1', {});
+  const QString b = brim::DisplayKey(QString(200, u'a') + u'2', {});
+  EXPECT_LE(a.size(), 60);
+  EXPECT_NE(a, b);
+  const QString name = brim::InstanceName("TfrmBrimvale", "Brimvale", a);
+  EXPECT_TRUE(name.startsWith("TfrmBrimvale-Brimvale-wayland-")) << name.toStdString();
+  EXPECT_FALSE(name.contains(u'/'));
+}
+
+class RuntimeDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp_.isValid());
+    savedXdg_ = qgetenv("XDG_RUNTIME_DIR");
+    savedTmp_ = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
+  }
+  void TearDown() override {
+    qputenv("XDG_RUNTIME_DIR", savedXdg_);
+    if (savedTmp_.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", savedTmp_);
+  }
+  QString fallback() const { return tmp_.path() + "/brimvale-" + QString::number(::geteuid()); }
+  static mode_t modeOf(const QString& path) {
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+  }
+
+  QTemporaryDir tmp_;
+  QByteArray savedXdg_, savedTmp_;
+};
+
+TEST_F(RuntimeDirectoryTest, UsesPrivateXdgRuntimeDir) {
+  const QString xdg = tmp_.path() + "/run";
+  ASSERT_EQ(::mkdir(QFile::encodeName(xdg).constData(), 0700), 0);
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(xdg));
+  EXPECT_EQ(brim::RuntimeDirectory(), xdg);
+}
+
+TEST_F(RuntimeDirectoryTest, WithoutXdgCreatesPrivateDirectory) {
+  qunsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(brim::RuntimeDirectory(), fallback());
+  EXPECT_EQ(modeOf(fallback()), mode_t(0700));
+  // A second run finds and accepts its own directory.
+  EXPECT_EQ(brim::RuntimeDirectory(), fallback());
+}
+
+TEST_F(RuntimeDirectoryTest, OpenXdgRuntimeDirIsNotUsed) {
+  const QString xdg = tmp_.path() + "/open";
+  ASSERT_EQ(::mkdir(QFile::encodeName(xdg).constData(), 0777), 0);
+  ::chmod(QFile::encodeName(xdg).constData(), 0777);
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(xdg));
+  EXPECT_EQ(brim::RuntimeDirectory(), fallback());
+}
+
+TEST_F(RuntimeDirectoryTest, PlantedFallbackIsRefused) {
+  // Someone else's choice of directory must never be used: an open one, or a link to anywhere.
+  const QString planted = fallback();
+  ASSERT_EQ(::mkdir(QFile::encodeName(planted).constData(), 0700), 0);
+  ::chmod(QFile::encodeName(planted).constData(), 0755);
+  EXPECT_EQ(brim::PrivateDirectoryUnder(tmp_.path()), QString());
+
+  ASSERT_TRUE(QDir(planted).removeRecursively());
+  const QString target = tmp_.path() + "/elsewhere";
+  ASSERT_EQ(::mkdir(QFile::encodeName(target).constData(), 0700), 0);
+  ASSERT_TRUE(QFile::link(target, planted));
+  EXPECT_EQ(brim::PrivateDirectoryUnder(tmp_.path()), QString());
+}
+
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  std::unique_ptr<SingleInstance> make() {
+    auto instance = std::make_unique<SingleInstance>(dir_.path(), "TfrmBrimvale-Brimvale-x11-_0");
+    instance->setPeerTimeout(200);
+    return instance;
+  }
+  // A second copy's whole conversation, on its own thread.
+  bool requestFromAside(int timeoutMs = 2000) {
+    const QString dir = dir_.path();
+    return RunAside([dir, timeoutMs] {
+      SingleInstance second(dir, "TfrmBrimvale-Brimvale-x11-_0");
+      return second.start() == SingleInstance::Role::Secondary &&
+             second.requestForeground(timeoutMs);
+    });
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(SingleInstanceTest, SecondCopyReachesTheFirstOnce) {
+  auto first = make();
+  ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
+  EXPECT_TRUE(first->isListening());
+  QSignalSpy requests(first.get(), &SingleInstance::foregroundRequested);
+
+  EXPECT_TRUE(requestFromAside());
+  QTest::qWait(20);
+  EXPECT_EQ(requests.count(), 1);
+  EXPECT_TRUE(requestFromAside());
+  QTest::qWait(20);
+  EXPECT_EQ(requests.count(), 2);
+  // Only the owner can reach the socket.
+  EXPECT_EQ(QFileInfo(first->socketPath()).permissions() &
+                (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+            QFile::Permissions());
+}
+
+TEST_F(SingleInstanceTest, LockIsFreedWhenTheFirstCopyEnds) {
+  auto first = make();
+  ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
+  EXPECT_EQ(make()->start(), SingleInstance::Role::Secondary);
+  first.reset();
+  auto next = make();
+  EXPECT_EQ(next->start(), SingleInstance::Role::Primary);
+  EXPECT_TRUE(next->isListening());
+}
+
+TEST_F(SingleInstanceTest, LockAndSocketOfADeadCopyDoNotBlock) {
+  auto probe = make();
+  {
+    QFile lock(probe->lockPath());
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(DeadPid()) + "\nbrimvale\n" + QSysInfo::machineHostName().toUtf8() +
+               "\n");
+  }
+  LeaveDeadSocket(probe->socketPath());
+
+  auto first = make();
+  ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
+  ASSERT_TRUE(first->isListening());
+  QSignalSpy requests(first.get(), &SingleInstance::foregroundRequested);
+  EXPECT_TRUE(requestFromAside());
+  QTest::qWait(20);
+  EXPECT_EQ(requests.count(), 1);
+}
+
+TEST_F(SingleInstanceTest, HeldLockWithNobodyAnsweringStillEndsTheSecondCopy) {
+  auto probe = make();
+  QLockFile held(probe->lockPath());  // held by this live process
+  ASSERT_TRUE(held.tryLock(0));
+
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_FALSE(requestFromAside(300));  // no socket at all
+
+  // A copy that accepts but never answers (hung): the request gives up on time.
+  QLocalServer mute;
+  ASSERT_TRUE(mute.listen(probe->socketPath()));
+  EXPECT_FALSE(requestFromAside(300));
+  EXPECT_LT(timer.elapsed(), 3000);
+}
+
+struct PeerCase {
+  const char* name;
+  QByteArray data;
+  bool isRequest;
+};
+
+class HostilePeerTest : public SingleInstanceTest, public ::testing::WithParamInterface<PeerCase> {};
+
+TEST_P(HostilePeerTest, OnlyTheExactRequestCounts) {
+  auto first = make();
+  ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
+  QSignalSpy requests(first.get(), &SingleInstance::foregroundRequested);
+
+  const QString path = first->socketPath();
+  const QByteArray data = GetParam().data;
+  const bool closedByServer = RunAside([path, data] {
+    QLocalSocket peer;
+    peer.connectToServer(path);
+    if (!peer.waitForConnected(2000)) return false;
+    if (!data.isEmpty()) peer.write(data);
+    QDeadlineTimer deadline(3000);
+    while (peer.state() != QLocalSocket::UnconnectedState && !deadline.hasExpired()) {
+      if (peer.bytesToWrite() > 0) peer.waitForBytesWritten(50);
+      else peer.waitForReadyRead(50);
+      peer.readAll();
+    }
+    return peer.state() == QLocalSocket::UnconnectedState;
+  });
+  QTest::qWait(20);
+  EXPECT_TRUE(closedByServer);
+  EXPECT_EQ(requests.count(), GetParam().isRequest ? 1 : 0);
+
+  // The copy keeps serving.
+  EXPECT_TRUE(requestFromAside());
+  QTest::qWait(20);
+  EXPECT_EQ(requests.count(), GetParam().isRequest ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, HostilePeerTest,
+    ::testing::Values(
+        PeerCase{"Garbage", "GET / HTTP/1.0\r\n\r\n", false},
+        PeerCase{"Zeros", QByteArray(64, '\0'), false},
+        PeerCase{"Huge", QByteArray(4 << 20, 'A'), false},
+        PeerCase{"Silent", QByteArray(), false},
+        PeerCase{"TruncatedRequest",
+                 QByteArray(brim::kForegroundRequest).left(10), false},
+        PeerCase{"RequestWithTrailingBytes",
+                 QByteArray(brim::kForegroundRequest) + QByteArray(100000, 'x'), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SingleInstanceTest, FloodOfSilentPeersDoesNotLockOut) {
+  auto first = make();
+  ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
+  QSignalSpy requests(first.get(), &SingleInstance::foregroundRequested);
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  for (int i = 0; i < 50; ++i) {
+    idle.push_back(std::make_unique<QLocalSocket>());
+    idle.back()->connectToServer(first->socketPath());
+  }
+  QTest::qWait(400);  // past the peer timeout
+  EXPECT_TRUE(requestFromAside());
+  QTest::qWait(20);
+  EXPECT_EQ(requests.count(), 1);
+}
+
+}  // namespace
