@@ -1,9 +1,191 @@
 #include "platform/reg_file.h"
 
+#include "platform/reg_format.h"
+
+#include <QDateTime>
 #include <QDir>
-#include <QStandardPaths>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <cstring>
 
 namespace brim {
+
+namespace {
+
+constexpr int kLockWaitMs = 10000;
+constexpr uint32_t kMaxValueSize = 1024 * 1024;
+constexpr qsizetype kMaxNameSize = 16383;
+constexpr char kHive[] = "HKEY_CURRENT_USER\\";
+
+bool IsText(const std::string& s, qsizetype maxSize) {
+  if (qsizetype(s.size()) > maxSize) return false;
+  const QByteArray bytes(s.data(), qsizetype(s.size()));
+  for (char c : bytes)
+    if (uchar(c) < 0x20 || c == 0x7f) return false;
+  return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
+// A key path the file can hold: text, no empty component, no leading or trailing backslash.
+bool ValidSubkey(const std::string& subkey) {
+  if (subkey.empty() || !IsText(subkey, 4096)) return false;
+  for (QStringView part : QString::fromUtf8(subkey).tokenize(u'\\'))
+    if (part.isEmpty()) return false;
+  return true;
+}
+
+QString SectionPath(const std::string& subkey) {
+  return QLatin1String(kHive) + QString::fromUtf8(subkey);
+}
+
+enum class ReadResult { Ok, Missing, Unparseable, Denied };
+
+ReadResult ReadDocument(const QString& file, RegDocument* doc, QByteArray* bytes) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly))
+    return QFileInfo::exists(file) ? ReadResult::Denied : ReadResult::Missing;
+  // One byte past the limit is enough to know the file is too large.
+  *bytes = f.read(kRegMaxFileSize + 1);
+  if (f.error() != QFileDevice::NoError) return ReadResult::Denied;
+  return ParseRegFile(*bytes, doc).ok() ? ReadResult::Ok : ReadResult::Unparseable;
+}
+
+int32_t StatusOf(ReadResult r) {
+  switch (r) {
+    case ReadResult::Ok: return kRegSuccess;
+    case ReadResult::Missing: return kRegFileNotFound;
+    case ReadResult::Unparseable: return kRegInvalidData;
+    case ReadResult::Denied: return kRegAccessDenied;
+  }
+  return kRegInvalidData;
+}
+
+// Creates the missing directories of `dir`, each private to the user.
+bool MakePrivateDirs(const QString& dir) {
+  if (QFileInfo(dir).isDir()) return true;
+  const QString parent = QFileInfo(dir).path();
+  if (parent != dir && !MakePrivateDirs(parent)) return false;
+  return QDir().mkdir(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+         QFileInfo(dir).isDir();
+}
+
+// Moves a file that can't be parsed out of the way, so a save never destroys what a user or
+// another program left there.
+bool MoveAside(const QString& file) {
+  const QString base =
+      file + ".bad-" + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+  QString target = base;
+  for (int n = 2; QFileInfo::exists(target); ++n) target = base + '-' + QString::number(n);
+  return QFile::rename(file, target);
+}
+
+// Applies `writes` to the key at `path` in the file, under the lock shared by every process
+// using the file: re-reads the file so that what others saved meanwhile is kept, then replaces
+// it atomically.
+int32_t Commit(const QString& file, const QString& path, const QList<RegValue>& writes) {
+  if (!MakePrivateDirs(QFileInfo(file).path())) return kRegAccessDenied;
+  QLockFile lock(file + ".lock");
+  if (!lock.tryLock(kLockWaitMs)) return kRegAccessDenied;
+
+  RegDocument doc;
+  QByteArray old;
+  switch (ReadDocument(file, &doc, &old)) {
+    case ReadResult::Ok:
+    case ReadResult::Missing:
+      break;
+    case ReadResult::Unparseable:
+      doc = RegDocument{};
+      if (!MoveAside(file)) return kRegAccessDenied;
+      old.clear();
+      break;
+    case ReadResult::Denied:
+      return kRegAccessDenied;
+  }
+  RegSection& section = doc.ensure(path);
+  for (const RegValue& v : writes) section.set(v);
+  const QByteArray text = SerializeRegFile(doc);
+  if (text == old) return kRegSuccess;
+  // Never write a file that the next load would refuse.
+  if (text.size() > kRegMaxFileSize) return kRegInvalidData;
+
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return kRegAccessDenied;
+  out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  if (out.write(text) != text.size() || !out.commit()) return kRegAccessDenied;
+  return kRegSuccess;
+}
+
+class RegFileKey final : public RegistryKey {
+ public:
+  // A write key keeps the values it had when opened plus its own writes, so it reads them back.
+  RegFileKey(QString file, QString path, RegSection snapshot, bool writable)
+      : file_(std::move(file)),
+        path_(std::move(path)),
+        snapshot_(std::move(snapshot)),
+        writable_(writable) {}
+  ~RegFileKey() override { close(); }
+
+  int32_t queryValue(const std::string& name, uint32_t* type, uint8_t* data,
+                     uint32_t* size) override {
+    if (closed_) return kRegAccessDenied;
+    if (data && !size) return kRegInvalidData;
+    const RegValue* v = snapshot_.find(QString::fromUtf8(name));
+    if (!v) return kRegFileNotFound;
+    const auto length = uint32_t(v->data.size());
+    if (type) *type = v->type;
+    if (!data) {
+      if (size) *size = length;
+      return kRegSuccess;
+    }
+    if (length > *size) {
+      *size = length;
+      return kRegMoreData;
+    }
+    if (length) std::memcpy(data, v->data.constData(), length);
+    *size = length;
+    return kRegSuccess;
+  }
+
+  int32_t setValue(const std::string& name, uint32_t type, const uint8_t* data,
+                   uint32_t size) override {
+    if (closed_ || !writable_) return kRegAccessDenied;
+    // Names the file could not hold, oversized values and missing data are refused.
+    if (!IsText(name, kMaxNameSize) || size > kMaxValueSize || (size && !data))
+      return kRegInvalidData;
+    RegValue v{QString::fromUtf8(name), type,
+               QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))};
+    snapshot_.set(v);
+    bool replaced = false;
+    for (RegValue& w : writes_) {
+      if (w.name.compare(v.name, Qt::CaseInsensitive) == 0) {
+        w = v;
+        replaced = true;
+      }
+    }
+    if (!replaced) writes_.append(v);
+    return kRegSuccess;
+  }
+
+  int32_t close() override {
+    if (closed_) return closeStatus_;
+    closed_ = true;
+    if (writable_) closeStatus_ = Commit(file_, path_, writes_);
+    return closeStatus_;
+  }
+
+ private:
+  QString file_;
+  QString path_;
+  RegSection snapshot_;
+  QList<RegValue> writes_;
+  bool writable_;
+  bool closed_ = false;
+  int32_t closeStatus_ = kRegSuccess;
+};
+
+}  // namespace
 
 RegFileStore::RegFileStore(QString file) : file_(std::move(file)) {}
 
@@ -13,12 +195,35 @@ QString RegFileStore::DefaultFile() {
   return base + "/Larchmoor/Brimvale.reg";
 }
 
-// TODO(store): parser, writer, atomic save.
-int32_t RegFileStore::openKey(const std::string&, std::unique_ptr<RegistryKey>*) {
-  return kRegFileNotFound;
+// No lock for reading: saves replace the file by rename, so a reader sees the old or new file.
+int32_t RegFileStore::openKey(const std::string& subkey, std::unique_ptr<RegistryKey>* key) {
+  if (!key) return kRegInvalidData;
+  if (!ValidSubkey(subkey)) return kRegFileNotFound;
+  RegDocument doc;
+  QByteArray bytes;
+  const ReadResult r = ReadDocument(file_, &doc, &bytes);
+  if (r != ReadResult::Ok) return StatusOf(r);
+  const QString path = SectionPath(subkey);
+  if (!doc.hasKey(path)) return kRegFileNotFound;
+  const RegSection* section = doc.find(path);
+  *key = std::make_unique<RegFileKey>(file_, path, section ? *section : RegSection{path, {}},
+                                      false);
+  return kRegSuccess;
 }
-int32_t RegFileStore::createKey(const std::string&, std::unique_ptr<RegistryKey>*) {
-  return kRegAccessDenied;
+
+// The key itself comes into being when the returned key is closed.
+int32_t RegFileStore::createKey(const std::string& subkey, std::unique_ptr<RegistryKey>* key) {
+  if (!key || !ValidSubkey(subkey)) return kRegAccessDenied;
+  RegDocument doc;
+  QByteArray bytes;
+  const ReadResult r = ReadDocument(file_, &doc, &bytes);
+  // An unreadable file is not overwritten; one that can't be parsed is moved aside on close.
+  if (r == ReadResult::Denied) return kRegAccessDenied;
+  const QString path = SectionPath(subkey);
+  const RegSection* section = r == ReadResult::Ok ? doc.find(path) : nullptr;
+  *key = std::make_unique<RegFileKey>(file_, path, section ? *section : RegSection{path, {}},
+                                      true);
+  return kRegSuccess;
 }
 
 }  // namespace brim
