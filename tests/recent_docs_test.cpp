@@ -1,0 +1,341 @@
+// Clearing the desktop's recent-documents lists, checked against GTK's own recent manager
+// (python3-gi) and a stand-in for KDE's activity manager on a private session bus.
+#include "platform/linux_shell.h"
+#include "platform/recent_docs.h"
+#include "support/shell_peers.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace brim;
+using namespace peers;
+
+namespace {
+
+// GTK's recent manager: "add PATH..." records documents, "count" prints what it reads, "watch"
+// prints the count, waits for a line on stdin, then prints the count it reloads.
+const char kGtkRecent[] = R"PY(
+import sys, time, os
+import gi
+gi.require_version('Gtk', '3.0')
+from gi.repository import Gtk, GLib
+manager = Gtk.RecentManager.get_default()
+ctx = GLib.MainContext.default()
+def spin(seconds, until):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end and not until():
+        while ctx.iteration(False):
+            pass
+        time.sleep(0.02)
+def saved(n):
+    try:
+        with open(os.path.join(GLib.get_user_data_dir(), 'recently-used.xbel'), 'rb') as f:
+            return f.read().count(b'<bookmark href=') >= n
+    except OSError:
+        return False
+mode = sys.argv[1]
+if mode == 'add':
+    for path in sys.argv[2:]:
+        data = Gtk.RecentData()
+        data.mime_type = 'text/plain'; data.app_name = 'peer'; data.app_exec = 'peer %u'
+        manager.add_full('file://' + path, data)
+    spin(5, lambda: saved(len(sys.argv) - 2))
+    print(len(manager.get_items()))
+elif mode == 'count':
+    print(len(manager.get_items()))
+elif mode == 'watch':
+    print(len(manager.get_items()), flush=True)
+    sys.stdin.readline()
+    spin(5, lambda: len(manager.get_items()) == 0)
+    print(len(manager.get_items()))
+)PY";
+
+int GtkCount() {
+  const Result r = Exec(Python(), {QStringLiteral("-c"), QString::fromUtf8(kGtkRecent),
+                                QStringLiteral("count")});
+  return r.ok() ? r.out.trimmed().toInt() : -1;
+}
+
+// KDE's activity manager as far as this program talks to it: the scoring object records each
+// call it gets into a file.
+const char kActivityManager[] = R"PY(
+import sys
+from gi.repository import Gio, GLib
+xml = '''<node><interface name="org.kde.ActivityManager.ResourcesScoring">
+<method name="DeleteRecentStats"><arg type="s" direction="in"/><arg type="i" direction="in"/>
+<arg type="s" direction="in"/></method></interface></node>'''
+out = sys.argv[1]
+node = Gio.DBusNodeInfo.new_for_xml(xml)
+def call(conn, sender, path, iface, method, params, invocation):
+    with open(out, 'a') as f:
+        f.write('%s %s %s\n' % (iface, method, params.unpack()))
+    invocation.return_value(None)
+def acquired(conn, name):
+    conn.register_object('/ActivityManager/Resources/Scoring', node.interfaces[0], call)
+def owned(conn, name):
+    print('ready', flush=True)
+Gio.bus_own_name(Gio.BusType.SESSION, 'org.kde.ActivityManager', 0, acquired, owned, None)
+GLib.MainLoop().run()
+)PY";
+
+mode_t Mode(const QString& path) {
+  struct stat st{};
+  ::stat(QFile::encodeName(path).constData(), &st);
+  return st.st_mode & 07777;
+}
+
+ino_t Inode(const QString& path) {
+  struct stat st{};
+  ::stat(QFile::encodeName(path).constData(), &st);
+  return st.st_ino;
+}
+
+RecentPlaces Places() { return RecentPlaces::ForCurrentUser(); }
+
+class RecentDocs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QDir(Home()).removeRecursively();
+    QDir().mkpath(Home());
+    qunsetenv("XDG_DATA_HOME");
+  }
+  QString xbel() const { return DataHome() + QStringLiteral("/recently-used.xbel"); }
+};
+
+}  // namespace
+
+TEST_F(RecentDocs, GtkReadsAnEmptyListAfterTheClearAndARunningGtkReloadsIt) {
+  WriteFile(Home() + "/a.txt", "a");
+  WriteFile(Home() + "/b.txt", "b");
+  const Result added = Exec(Python(), {"-c", QString::fromUtf8(kGtkRecent), "add", Home() + "/a.txt",
+                                    Home() + "/b.txt"});
+  ASSERT_TRUE(added.ok()) << added.err.toStdString();
+  ASSERT_EQ(added.out.trimmed(), "2");
+  ASSERT_EQ(GtkCount(), 2);
+  ::chmod(QFile::encodeName(xbel()).constData(), 0644);
+  const ino_t before = Inode(xbel());
+
+  // A GTK program that is running while the list is cleared.
+  QProcess watcher;
+  watcher.start(Python(), {"-c", QString::fromUtf8(kGtkRecent), "watch"});
+  ASSERT_TRUE(watcher.waitForReadyRead(10000));
+  ASSERT_EQ(watcher.readLine().trimmed(), "2");
+
+  LinuxShell shell;
+  shell.SHAddToRecentDocs(SHARD_PATHA, nullptr);
+
+  watcher.write("go\n");
+  ASSERT_TRUE(watcher.waitForFinished(15000));
+  EXPECT_EQ(watcher.readAllStandardOutput().trimmed(), "0") << "a running GTK kept the old list";
+  EXPECT_EQ(GtkCount(), 0);
+  EXPECT_EQ(ReadFile(xbel()), QByteArray(kEmptyXbel));
+  EXPECT_EQ(Mode(xbel()), 0600u);
+  EXPECT_NE(Inode(xbel()), before) << "replaced in place rather than by a rename";
+  EXPECT_TRUE(Exists(Home() + "/a.txt"));
+  EXPECT_EQ(QDir(DataHome()).entryList(QDir::Files | QDir::Hidden), QStringList{"recently-used.xbel"})
+      << "a temporary file was left behind";
+}
+
+TEST_F(RecentDocs, TheEmptyFormIsWhatGtksOwnPurgeWrites) {
+  WriteFile(Home() + "/a.txt", "a");
+  ASSERT_TRUE(Exec(Python(), {"-c", QString::fromUtf8(kGtkRecent), "add", Home() + "/a.txt"}).ok());
+  const char kPurge[] = R"PY(
+import os, time, gi
+gi.require_version('Gtk', '3.0')
+from gi.repository import Gtk, GLib
+m = Gtk.RecentManager.get_default()
+m.purge_items()
+ctx = GLib.MainContext.default()
+path = os.path.join(GLib.get_user_data_dir(), 'recently-used.xbel')
+end = time.monotonic() + 5
+while time.monotonic() < end and b'<bookmark' in open(path, 'rb').read():
+    while ctx.iteration(False): pass
+    time.sleep(0.05)
+)PY";
+  ASSERT_TRUE(Exec(Python(), {"-c", kPurge}).ok());
+  EXPECT_EQ(ReadFile(xbel()), QByteArray(kEmptyXbel));
+}
+
+TEST_F(RecentDocs, AbsentListsStayAbsentAndOtherFlagsDoNothing) {
+  LinuxShell shell;
+  shell.SHAddToRecentDocs(SHARD_PATHA, nullptr);
+  for (const QString& path : {xbel(), Home() + "/.recently-used.xbel", Home() + "/.recently-used",
+                              DataHome() + "/RecentDocuments"})
+    EXPECT_FALSE(Exists(path)) << path.toStdString();
+
+  WriteFile(xbel(), "<xbel>full</xbel>");
+  const char name[] = "/home/x";
+  shell.SHAddToRecentDocs(SHARD_PATHA, name);  // adding a document is not served
+  shell.SHAddToRecentDocs(3, nullptr);
+  EXPECT_EQ(ReadFile(xbel()), "<xbel>full</xbel>");
+}
+
+TEST_F(RecentDocs, OlderListsAreRewrittenInTheirOwnEmptyForm) {
+  WriteFile(Home() + "/.recently-used.xbel", "<xbel><bookmark href=\"file:///x\"/></xbel>");
+  WriteFile(Home() + "/.recently-used", "<?xml version=\"1.0\"?>\n<RecentFiles><RecentItem>"
+                                        "<URI>file:///x</URI></RecentItem></RecentFiles>\n");
+  ::chmod(QFile::encodeName(Home() + "/.recently-used").constData(), 0664);
+  const RecentClearResult r = ClearRecentFiles(Places());
+  EXPECT_EQ(r.listsEmptied, 2);
+  EXPECT_EQ(r.failures, 0);
+  EXPECT_EQ(ReadFile(Home() + "/.recently-used.xbel"), QByteArray(kEmptyXbel));
+  EXPECT_EQ(ReadFile(Home() + "/.recently-used"),
+            "<?xml version=\"1.0\"?>\n<RecentFiles>\n</RecentFiles>\n");
+  EXPECT_EQ(Mode(Home() + "/.recently-used"), 0600u);
+  EXPECT_FALSE(Exists(xbel()));
+}
+
+TEST_F(RecentDocs, AnAlreadyEmptyListIsNotWrittenAgain) {
+  WriteFile(xbel(), kEmptyXbel);
+  ::chmod(QFile::encodeName(xbel()).constData(), 0600);
+  const ino_t before = Inode(xbel());
+  ClearRecentFiles(Places());
+  EXPECT_EQ(Inode(xbel()), before);
+  ::chmod(QFile::encodeName(xbel()).constData(), 0644);  // but a readable one is tightened
+  ClearRecentFiles(Places());
+  EXPECT_EQ(Mode(xbel()), 0600u);
+}
+
+TEST_F(RecentDocs, KdeEntriesGoAndNothingElseIsTouched) {
+  const QString dir = DataHome() + "/RecentDocuments";
+  const QString outside = Home() + "/outside";
+  WriteFile(outside + "/target.txt", "keep");
+  WriteFile(outside + "/inner/keep.desktop", "keep");
+  WriteFile(dir + "/report.odt.desktop", "[Desktop Entry]\nURL=file:///x\n");
+  WriteFile(dir + "/weird\nname.desktop", "x");
+  ASSERT_EQ(::symlink(QFile::encodeName(outside + "/target.txt").constData(),
+                      QFile::encodeName(dir + "/link.desktop").constData()), 0);
+  ASSERT_EQ(::symlink(QFile::encodeName(outside + "/inner").constData(),
+                      QFile::encodeName(dir + "/dirlink.desktop").constData()), 0);
+  ASSERT_EQ(::symlink("/nonexistent", QFile::encodeName(dir + "/dangling.desktop").constData()), 0);
+  QDir().mkpath(dir + "/folder.desktop");
+  WriteFile(dir + "/folder.desktop/inside.desktop", "keep");
+  WriteFile(dir + "/notes.txt", "keep");
+  WriteFile(dir + "/.desktop", "keep");
+  WriteFile(DataHome() + "/user-places.xbel", "favourites");
+
+  const RecentClearResult r = ClearRecentFiles(Places());
+  EXPECT_EQ(r.entriesRemoved, 5);
+  EXPECT_EQ(r.failures, 0);
+  QStringList left = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                         QDir::NoDotAndDotDot);
+  left.sort();
+  EXPECT_EQ(left, (QStringList{".desktop", "folder.desktop", "notes.txt"}));
+  EXPECT_EQ(ReadFile(outside + "/target.txt"), "keep");
+  EXPECT_EQ(ReadFile(outside + "/inner/keep.desktop"), "keep");
+  EXPECT_EQ(ReadFile(dir + "/folder.desktop/inside.desktop"), "keep");
+  EXPECT_EQ(ReadFile(DataHome() + "/user-places.xbel"), "favourites");
+}
+
+TEST_F(RecentDocs, ARecentDocumentsFolderThatIsALinkIsNotEntered) {
+  const QString elsewhere = Home() + "/elsewhere";
+  WriteFile(elsewhere + "/precious.desktop", "keep");
+  QDir().mkpath(DataHome());
+  ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(),
+                      QFile::encodeName(DataHome() + "/RecentDocuments").constData()), 0);
+  ClearRecentFiles(Places());
+  EXPECT_EQ(ReadFile(elsewhere + "/precious.desktop"), "keep");
+}
+
+struct DataHomeCase {
+  const char* name;
+  const char* value;  // nullptr: unset
+  const char* expected;  // relative to HOME, or absolute
+};
+
+class DataHomeSetting : public ::testing::TestWithParam<DataHomeCase> {};
+
+TEST_P(DataHomeSetting, IsTakenFromTheEnvironmentWhenAbsolute) {
+  const DataHomeCase& c = GetParam();
+  if (c.value)
+    qputenv("XDG_DATA_HOME", c.value);
+  else
+    qunsetenv("XDG_DATA_HOME");
+  const QString expected = QString::fromUtf8(c.expected).startsWith('/')
+                               ? QString::fromUtf8(c.expected)
+                               : Home() + "/" + c.expected;
+  EXPECT_EQ(RecentPlaces::ForCurrentUser().dataHome, expected);
+  qunsetenv("XDG_DATA_HOME");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DataHomeSetting,
+                         ::testing::Values(DataHomeCase{"unset", nullptr, ".local/share"},
+                                           DataHomeCase{"empty", "", ".local/share"},
+                                           DataHomeCase{"relative", "data", ".local/share"},
+                                           DataHomeCase{"absolute", "/srv/data", "/srv/data"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecentDocs, AnotherDataHomeIsHonoured) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  WriteFile(data.path() + "/recently-used.xbel", "<xbel>full</xbel>");
+  WriteFile(xbel(), "<xbel>default place</xbel>");
+  LinuxShell shell;
+  shell.SHAddToRecentDocs(SHARD_PATHA, nullptr);
+  qunsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(ReadFile(data.path() + "/recently-used.xbel"), QByteArray(kEmptyXbel));
+  EXPECT_EQ(ReadFile(xbel()), "<xbel>default place</xbel>");
+}
+
+TEST(ActivityManager, ItsRecentStatisticsAreClearedWhenItRuns) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.ok());
+  QTemporaryDir dir;
+  const QString record = dir.path() + "/calls";
+  QProcess service;
+  service.start(Python(), {"-c", QString::fromUtf8(kActivityManager), record});
+  ASSERT_TRUE(service.waitForReadyRead(10000)) << service.readAllStandardError().toStdString();
+  ASSERT_EQ(service.readLine().trimmed(), "ready");
+
+  LinuxShell shell;
+  shell.SHAddToRecentDocs(SHARD_PATHA, nullptr);
+  EXPECT_EQ(ReadFile(record),
+            "org.kde.ActivityManager.ResourcesScoring DeleteRecentStats ('', 0, 'everything')\n");
+  service.kill();
+  service.waitForFinished();
+}
+
+TEST(ActivityManager, AbsentOrNoBusIsNoErrorAndQuick) {
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(ClearActivityManagerStats(1000));  // the sandbox has no bus at all
+  {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.ok());
+    EXPECT_FALSE(ClearActivityManagerStats(1000));  // a bus without it
+  }
+  EXPECT_LT(clock.elapsed(), 2000);
+}
+
+TEST(ActivityManager, AHungBusCannotHangTheClear) {
+  // A bus that takes connections and never answers: the listen backlog accepts, nobody reads.
+  QTemporaryDir dir;
+  const QByteArray path = QFile::encodeName(dir.path() + "/bus");
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(fd, 16), 0);
+  const QByteArray previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path);
+  WriteFile(DataHome() + "/recently-used.xbel", "<xbel>full</xbel>");
+
+  QElapsedTimer clock;
+  clock.start();
+  LinuxShell shell;
+  shell.SHAddToRecentDocs(SHARD_PATHA, nullptr);
+  const qint64 took = clock.elapsed();
+  qputenv("DBUS_SESSION_BUS_ADDRESS", previous);
+  ::close(fd);
+  EXPECT_LT(took, 3000);
+  EXPECT_EQ(ReadFile(DataHome() + "/recently-used.xbel"), QByteArray(kEmptyXbel));
+}
