@@ -1,22 +1,217 @@
 #include "platform/trash.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-namespace brim {
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <thread>
+#include <utility>
 
-// TODO(trash): engine, mounts, counter.
+#include "platform/mount_table.h"
+#include "platform/trash_dir.h"
+
+namespace brim {
+namespace {
+
+std::string HomeDirectory() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+    return pw->pw_dir;
+  return {};
+}
+
+struct FoundTrash {
+  std::string path;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+
+// The per-volume trashes under one mount's top directory that pass the Trash specification's
+// checks: .Trash must be a real directory with the sticky bit, so other users cannot swap our
+// $uid folder; each candidate must be a real directory that we own.
+std::vector<FoundTrash> ProbeTopDir(const std::string& topDir, uid_t uid) {
+  std::vector<FoundTrash> found;
+  const std::string base = topDir == "/" ? std::string() : topDir;
+  const std::string uidText = std::to_string(uid);
+  struct stat st;
+  const std::string shared = base + "/.Trash";
+  if (lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
+    const std::string mine = shared + "/" + uidText;
+    if (lstat(mine.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid)
+      found.push_back({mine, st.st_dev, st.st_ino});
+  }
+  const std::string own = base + "/.Trash-" + uidText;
+  if (lstat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid)
+    found.push_back({own, st.st_dev, st.st_ino});
+  return found;
+}
+
+// A probe of a mount that may never answer runs on its own thread; when the time is up we stop
+// waiting and leave the thread blocked in the kernel, holding nothing but this record.
+struct PendingProbe {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  std::vector<FoundTrash> found;
+};
+
+std::shared_ptr<PendingProbe> StartProbe(const std::string& topDir, uid_t uid) {
+  auto probe = std::make_shared<PendingProbe>();
+  try {
+    std::thread([probe, topDir, uid] {
+      std::vector<FoundTrash> found = ProbeTopDir(topDir, uid);
+      std::lock_guard lock(probe->mutex);
+      probe->found = std::move(found);
+      probe->finished = true;
+      probe->done.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return nullptr;  // no thread to spare: skip the mount rather than risk a hang
+  }
+  return probe;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
 TrashPaths TrashPaths::ForCurrentUser() {
   TrashPaths p;
   p.uid = getuid();
+  // A relative XDG_DATA_HOME is invalid by the base-directory rules and must be ignored.
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (dataHome && dataHome[0] == '/') {
+    base = dataHome;
+  } else {
+    std::string home = HomeDirectory();
+    if (!home.empty()) base = home + "/.local/share";
+  }
+  if (!base.empty()) p.homeTrash = base + "/Trash";
   return p;
 }
-std::vector<std::string> FindTrashDirectories(const TrashPaths&) { return {}; }
-struct TrashCounter::State {};
-TrashCounter::TrashCounter(std::string dir) : dir_(std::move(dir)) {}
-int64_t TrashCounter::count() { return 0; }
-int64_t CountTrashItems(const std::vector<std::string>&) { return 0; }
-EmptyResult EmptyTrashDirectories(const std::vector<std::string>&, const EmptyControl&) {
-  return {};
+
+std::vector<std::string> FindTrashDirectories(const TrashPaths& paths) {
+  std::vector<FoundTrash> found;
+  struct stat st;
+  if (!paths.homeTrash.empty() && lstat(paths.homeTrash.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    found.push_back({paths.homeTrash, st.st_dev, st.st_ino});
+
+  std::vector<MountEntry> mounts = ReadMountInfo(paths.mountInfo);
+  mounts.erase(std::remove_if(mounts.begin(), mounts.end(),
+                              [](const MountEntry& m) { return IsPseudoFileSystem(m.fsType); }),
+               mounts.end());
+
+  // Start every slow probe at once so that several dead servers cost one timeout, not several.
+  std::vector<std::shared_ptr<PendingProbe>> pending(mounts.size());
+  for (size_t i = 0; i < mounts.size(); ++i)
+    if (MayHang(mounts[i].fsType)) pending[i] = StartProbe(mounts[i].mountPoint, paths.uid);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, paths.probeTimeoutMs));
+
+  for (size_t i = 0; i < mounts.size(); ++i) {
+    std::vector<FoundTrash> here;
+    if (!MayHang(mounts[i].fsType)) {
+      here = ProbeTopDir(mounts[i].mountPoint, paths.uid);
+    } else if (auto& probe = pending[i]) {
+      std::unique_lock lock(probe->mutex);
+      if (probe->done.wait_until(lock, deadline, [&] { return probe->finished; }))
+        here = std::move(probe->found);
+    }
+    // Bind mounts and the home trash's own volume can show the same directory twice.
+    for (FoundTrash& t : here) {
+      bool seen = std::any_of(found.begin(), found.end(), [&](const FoundTrash& f) {
+        return f.dev == t.dev && f.ino == t.ino;
+      });
+      if (!seen) found.push_back(std::move(t));
+    }
+  }
+
+  std::vector<std::string> dirs;
+  dirs.reserve(found.size());
+  for (FoundTrash& f : found) dirs.push_back(std::move(f.path));
+  return dirs;
+}
+
+struct TrashCounter::State {
+  std::string filesPath;
+  bool valid = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec ctime{};
+  timespec mtime{};
+  int64_t count = 0;
+};
+
+TrashCounter::TrashCounter(std::string trashDir)
+    : dir_(std::move(trashDir)), state_(std::make_shared<State>()) {
+  state_->filesPath = dir_ + "/files";
+}
+
+int64_t TrashCounter::count() {
+  State& s = *state_;
+  struct stat st;
+  if (lstat(s.filesPath.c_str(), &st) != 0) {
+    s.valid = false;
+    return errno == ENOENT ? 0 : -1;  // no trash yet is an empty trash
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    s.valid = false;
+    return -1;
+  }
+  // Any entry added, removed or renamed changes the folder's change and modification times.
+  if (s.valid && s.dev == st.st_dev && s.ino == st.st_ino && SameTime(s.ctime, st.st_ctim) &&
+      SameTime(s.mtime, st.st_mtim))
+    return s.count;
+
+  s.valid = false;
+  int fd = open(s.filesPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int64_t n = trash_detail::CountEntries(fd);
+  struct stat after;
+  bool same = fstat(fd, &after) == 0 && after.st_dev == st.st_dev && after.st_ino == st.st_ino;
+  close(fd);
+  if (n < 0) return -1;
+  if (!same) return n;
+  // File systems stamp times with a coarse clock: a change made within the same tick as the one
+  // we keyed on would keep the key. Trust the key only once it is clearly in the past.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t ageNs = (int64_t(now.tv_sec) - st.st_ctim.tv_sec) * 1000000000LL +
+                        (now.tv_nsec - st.st_ctim.tv_nsec);
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.ctime = st.st_ctim;
+  s.mtime = st.st_mtim;
+  s.count = n;
+  s.valid = ageNs > 100'000'000;  // 100 ms: well above any kernel tick
+  return n;
+}
+
+int64_t CountTrashItems(const std::vector<std::string>& trashDirs) {
+  int64_t total = 0;
+  for (const std::string& dir : trashDirs) {
+    int trashFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (trashFd < 0) continue;
+    int filesFd = openat(trashFd, "files", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(trashFd);
+    if (filesFd < 0) continue;
+    int64_t n = trash_detail::CountEntries(filesFd);
+    close(filesFd);
+    if (n > 0) total += n;
+  }
+  return total;
 }
 
 }  // namespace brim

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Benchmarks the trash deletion engine against rm -rf, trash-cli and BleachBit, and the cost of
+# the cached item count, on a loop-mounted ext4 image made without discard (the machine's own
+# disk may discard every freed block inside unlink, which would bury every difference).
+#
+#   sudo bench/run-trash-bench.sh [--quick] [--rounds N] [--only flat|nested|chain|query]
+#
+# Needs root (mount), trash-cli and bleachbit. BUILD_DIR picks the build directory
+# (default build-bench); IMAGE_DIR where the 4 GiB sparse image goes (default /var/tmp).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ "$(id -u)" -eq 0 ] || { echo "run as root: the benchmark mounts a loop image" >&2; exit 1; }
+for tool in trash-empty bleachbit mkfs.ext4; do
+  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
+done
+
+build=${BUILD_DIR:-build-bench}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target trash_bench -j2 >/dev/null
+
+scratch=$(mktemp -d "${IMAGE_DIR:-/var/tmp}/trash-bench.XXXXXX")
+mnt="$scratch/mnt"
+cleanup() {
+  mountpoint -q "$mnt" && umount "$mnt"
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+mkdir "$mnt"
+truncate -s 4G "$scratch/img"
+mkfs.ext4 -q -F -i 8192 -E nodiscard "$scratch/img"
+mount -o loop "$scratch/img" "$mnt"
+mkdir "$mnt/work"
+
+"$build/bench/trash_bench" "$mnt/work" "$@"

@@ -1,0 +1,304 @@
+// Times the trash deletion engine against rm -rf, trash-cli's trash-empty and BleachBit on the
+// same trashes, and the cost of the cached item count. Run through bench/run-trash-bench.sh,
+// which prepares a loop-mounted ext4 file system; see bench/README.md.
+//
+//   trash_bench <work-dir> [--quick] [--rounds N] [--only flat|nested|chain|query]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/trash.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void Die(const std::string& what) {
+  std::fprintf(stderr, "trash_bench: %s: %s\n", what.c_str(), std::strerror(errno));
+  std::exit(2);
+}
+
+int MkdirAt(int dirFd, const char* name) {
+  if (mkdirat(dirFd, name, 0700) != 0 && errno != EEXIST) Die(std::string("mkdir ") + name);
+  int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Die(std::string("open ") + name);
+  return fd;
+}
+
+void WriteFile(int dirFd, const std::string& name, const char* data, size_t size) {
+  int fd = openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size)) Die("write " + name);
+  close(fd);
+}
+
+void WriteInfo(int infoFd, const std::string& item) {
+  std::string text = "[Trash Info]\nPath=/bench/" + item + "\nDeletionDate=2024-01-01T10:00:00\n";
+  WriteFile(infoFd, item + ".trashinfo", text.data(), text.size());
+}
+
+const char kKiB[1024] = {'x'};
+
+enum class Shape { Flat, Nested, Chain };
+
+// Builds <home>/.local/share/Trash with files/ and info/ for one shape; returns the trash path.
+std::string BuildTrash(const std::string& home, Shape shape, int flatCount) {
+  std::string trash = home + "/.local/share/Trash";
+  std::string cmd = "mkdir -p '" + trash + "'";
+  if (std::system(cmd.c_str()) != 0) Die("mkdir -p " + trash);
+  int t = open(trash.c_str(), O_RDONLY | O_DIRECTORY);
+  if (t < 0) Die("open " + trash);
+  int files = MkdirAt(t, "files");
+  int info = MkdirAt(t, "info");
+  char name[64];
+  switch (shape) {
+    case Shape::Flat:
+      // Info written next to its item, as a trashing program does.
+      for (int i = 0; i < flatCount; ++i) {
+        std::snprintf(name, sizeof name, "item-%06d.txt", i);
+        WriteFile(files, name, kKiB, sizeof kKiB);
+        WriteInfo(info, name);
+      }
+      break;
+    case Shape::Nested:
+      // 20 items x 5 x 5 folders x 20 one-KiB files = 10,000 files in 620 folders.
+      for (int a = 0; a < 20; ++a) {
+        std::snprintf(name, sizeof name, "project-%02d", a);
+        int da = MkdirAt(files, name);
+        WriteInfo(info, name);
+        for (int b = 0; b < 5; ++b) {
+          std::snprintf(name, sizeof name, "dir-%d", b);
+          int db = MkdirAt(da, name);
+          for (int c = 0; c < 5; ++c) {
+            std::snprintf(name, sizeof name, "sub-%d", c);
+            int dc = MkdirAt(db, name);
+            for (int f = 0; f < 20; ++f) {
+              std::snprintf(name, sizeof name, "file-%02d.dat", f);
+              WriteFile(dc, name, kKiB, sizeof kKiB);
+            }
+            close(dc);
+          }
+          close(db);
+        }
+        close(da);
+      }
+      break;
+    case Shape::Chain: {
+      int fd = MkdirAt(files, "chain");
+      WriteInfo(info, "chain");
+      for (int i = 0; i < 10000; ++i) {
+        int next = MkdirAt(fd, "d");
+        close(fd);
+        fd = next;
+      }
+      WriteFile(fd, "bottom.txt", kKiB, sizeof kKiB);
+      close(fd);
+      break;
+    }
+  }
+  close(files);
+  close(info);
+  syncfs(t);  // the creation's write-back must not land inside a timed run
+  close(t);
+  return trash;
+}
+
+int64_t CountFiles(const std::string& trash) { return brim::CountTrashItems({trash}); }
+
+// Runs a program with HOME and XDG_DATA_HOME pointed at the bench home; true on exit status 0.
+bool Run(const std::vector<std::string>& argv, const std::string& home) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    if (!std::strncmp(*e, "HOME=", 5) || !std::strncmp(*e, "XDG_DATA_HOME=", 14)) continue;
+    env.push_back(*e);
+  }
+  env.push_back("HOME=" + home);
+  env.push_back("XDG_DATA_HOME=" + home + "/.local/share");
+  std::vector<char*> a, e;
+  for (auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
+  e.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, a[0], &fa, nullptr, a.data(), e.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Contender {
+  std::string name;
+  std::function<bool(const std::string& home, const std::string& trash)> run;
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string Seconds(double s) {
+  char buf[32];
+  if (s < 1) std::snprintf(buf, sizeof buf, "%.0f ms", s * 1000);
+  else std::snprintf(buf, sizeof buf, "%.2f s", s);
+  return buf;
+}
+
+void Scenario(const std::string& work, const char* title, Shape shape, int flatCount, int rounds,
+              const std::vector<Contender>& contenders) {
+  std::printf("\n== %s (%d rounds, contenders alternate) ==\n", title, rounds);
+  std::fflush(stdout);
+  std::map<std::string, std::vector<double>> times;
+  std::map<std::string, int> failures;
+  int serial = 0;
+  for (int r = 0; r < rounds; ++r) {
+    for (size_t k = 0; k < contenders.size(); ++k) {
+      const Contender& c = contenders[(k + r) % contenders.size()];
+      std::string home = work + "/home-" + std::to_string(serial++);
+      std::string trash = BuildTrash(home, shape, flatCount);
+      int64_t before = CountFiles(trash);
+      auto t0 = Clock::now();
+      bool ok = c.run(home, trash);
+      double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+      int64_t left = CountFiles(trash);
+      if (!ok || left != 0) {
+        ++failures[c.name];
+        std::printf("  round %d %-10s FAILED (exit %s, %lld of %lld items left) after %s\n", r + 1,
+                    c.name.c_str(), ok ? "ok" : "error", (long long)left, (long long)before,
+                    Seconds(secs).c_str());
+      } else {
+        times[c.name].push_back(secs);
+        std::printf("  round %d %-10s %s\n", r + 1, c.name.c_str(), Seconds(secs).c_str());
+      }
+      std::fflush(stdout);
+      // Clear away whatever is left, untimed, so the next build starts from a clean directory.
+      std::string rm = "rm -rf '" + home + "'";
+      if (std::system(rm.c_str()) != 0) Die("cleanup");
+      int w = open(work.c_str(), O_RDONLY | O_DIRECTORY);
+      syncfs(w);
+      close(w);
+    }
+  }
+  double ours = Median(times[contenders[0].name]);
+  std::printf("  %-10s %10s %8s\n", "median", "time", "x ours");
+  for (const Contender& c : contenders) {
+    auto& v = times[c.name];
+    if (v.empty()) {
+      std::printf("  %-10s %10s %8s  (failed every round)\n", c.name.c_str(), "-", "-");
+      continue;
+    }
+    double m = Median(v);
+    std::printf("  %-10s %10s %8.2f%s\n", c.name.c_str(), Seconds(m).c_str(), ours > 0 ? m / ours : 0,
+                failures[c.name] ? "  (some rounds failed)" : "");
+  }
+  std::fflush(stdout);
+}
+
+double MicrosPerCount(brim::TrashCounter& counter, int calls, int64_t* last) {
+  auto t0 = Clock::now();
+  for (int i = 0; i < calls; ++i) *last = counter.count();
+  return std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / calls;
+}
+
+void Query(const std::string& work, int flatCount) {
+  std::printf("\n== query: TrashCounter::count on the home trash ==\n");
+  std::string home = work + "/home-query";
+  std::string trash = BuildTrash(home, Shape::Flat, flatCount);
+  brim::TrashCounter counter(trash);
+  int64_t n = 0;
+  auto t0 = Clock::now();
+  n = counter.count();
+  double first = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  double cached = MicrosPerCount(counter, 100000, &n);
+  std::printf("  %lld items: first count %.0f us, then %.2f us per poll (cached)\n", (long long)n,
+              first, cached);
+
+  brim::EmptyResult r = brim::EmptyTrashDirectories({trash});
+  t0 = Clock::now();
+  n = counter.count();
+  first = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  cached = MicrosPerCount(counter, 100000, &n);
+  t0 = Clock::now();
+  for (int i = 0; i < 1000; ++i) brim::CountTrashItems({trash});
+  double uncached = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / 1000;
+  std::printf("  after emptying %llu items: first count %.0f us, then %.2f us per poll (cached); "
+              "an uncached read of the once-large folder costs %.0f us\n",
+              (unsigned long long)r.itemsRemoved, first, cached, uncached);
+  std::string rm = "rm -rf '" + home + "'";
+  if (std::system(rm.c_str()) != 0) Die("cleanup");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <work-dir> [--quick] [--rounds N] [--only flat|nested|chain|query]\n",
+                 argv[0]);
+    return 2;
+  }
+  std::string work = argv[1];
+  int rounds = 3;
+  int flatCount = 100000;
+  std::string only;
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--quick") rounds = 1;
+    else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--only" && i + 1 < argc) only = argv[++i];
+    else if (a == "--flat" && i + 1 < argc) flatCount = std::max(1, std::atoi(argv[++i]));
+  }
+
+  std::vector<Contender> all = {
+      {"ours",
+       [](const std::string&, const std::string& trash) {
+         brim::EmptyResult r = brim::EmptyTrashDirectories({trash});
+         return r.itemsFailed == 0 && r.failures.empty();
+       }},
+      {"rm -rf",
+       [](const std::string& home, const std::string& trash) {
+         return Run({"rm", "-rf", trash + "/files", trash + "/info"}, home);
+       }},
+      {"trash-cli", [](const std::string& home, const std::string&) { return Run({"trash-empty"}, home); }},
+      {"bleachbit",
+       [](const std::string& home, const std::string&) {
+         return Run({"bleachbit", "--clean", "system.trash"}, home);
+       }},
+  };
+
+  std::printf("trash_bench in %s, %d round(s)\n", work.c_str(), rounds);
+  if (only.empty() || only == "flat")
+    Scenario(work, "100,000 flat one-KiB items", Shape::Flat, flatCount, rounds, all);
+  if (only.empty() || only == "nested")
+    Scenario(work, "10,000 one-KiB files in nested folders (20 items, 620 folders)", Shape::Nested,
+             0, std::max(rounds, 5), all);
+  if (only.empty() || only == "chain")
+    Scenario(work, "one 10,000-deep folder chain", Shape::Chain, 0, std::max(rounds, 5), all);
+  if (only.empty() || only == "query") Query(work, flatCount);
+  return 0;
+}

@@ -1,0 +1,65 @@
+#include "platform/trash_dir.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+namespace brim::trash_detail {
+namespace {
+
+constexpr size_t kBufSize = 64 * 1024;
+
+struct RawDirent {
+  uint64_t ino;
+  int64_t off;
+  unsigned short reclen;
+  unsigned char type;
+  char name[1];
+};
+
+bool IsDots(const char* n) { return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)); }
+
+// Calls fn(ino, type, name) for every entry; 0 or errno.
+template <typename Fn>
+int ForEach(int dirFd, Fn&& fn) {
+  if (lseek(dirFd, 0, SEEK_SET) < 0) return errno;
+  alignas(8) static thread_local char buf[kBufSize];
+  for (;;) {
+    ssize_t n = getdents64(dirFd, buf, kBufSize);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    for (ssize_t pos = 0; pos < n;) {
+      auto* d = reinterpret_cast<RawDirent*>(buf + pos);
+      if (d->reclen == 0) return EIO;
+      pos += d->reclen;
+      if (!IsDots(d->name)) fn(static_cast<ino_t>(d->ino), d->type, d->name);
+    }
+  }
+}
+
+}  // namespace
+
+int ReadEntries(int dirFd, std::vector<DirEntry>& out) {
+  out.clear();
+  return ForEach(dirFd, [&](ino_t ino, unsigned char type, const char* name) {
+    out.push_back(DirEntry{ino, type, std::string(name)});
+  });
+}
+
+int64_t CountEntries(int dirFd) {
+  int64_t n = 0;
+  int err = ForEach(dirFd, [&](ino_t, unsigned char, const char*) { ++n; });
+  if (err != 0) {
+    errno = err;
+    return -1;
+  }
+  return n;
+}
+
+}  // namespace brim::trash_detail
