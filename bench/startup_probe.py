@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Time from exec to an idle event loop, and idle memory, of GUI programs, measured from outside.
+
+A program counts as idle once none of its threads has used any CPU for --quiet ms; its start-up
+time is the moment its CPU time last grew, counted from just before exec. The programs are run
+alternately (A B A B ...), each in a fresh private HOME and XDG_RUNTIME_DIR, and the medians are
+reported. Needs Linux's /proc/<pid>/task/*/schedstat (nanoseconds on CPU).
+"""
+import argparse
+import glob
+import os
+import shutil
+import statistics
+import subprocess
+import tempfile
+import time
+
+
+def cpu_ns(pid):
+    total = 0
+    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        try:
+            with open(path) as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total
+
+
+def memory_kb(pid):
+    rss = pss = 0
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                rss = int(line.split()[1])
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    pss = int(line.split()[1])
+    except OSError:
+        pass
+    return rss, pss
+
+
+def measure(program, quiet_ms, timeout_s, platform):
+    sandbox = tempfile.mkdtemp(prefix="brimvale-startup.")
+    try:
+        for sub in ("home", "run"):
+            os.mkdir(os.path.join(sandbox, sub), 0o700)
+        env = dict(os.environ)
+        for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "SESSION_MANAGER"):
+            env.pop(name, None)
+        env.update(HOME=os.path.join(sandbox, "home"), XDG_RUNTIME_DIR=os.path.join(sandbox, "run"),
+                   DBUS_SESSION_BUS_ADDRESS="disabled:", QT_QPA_PLATFORM=platform)
+        if platform == "offscreen":
+            env.pop("DISPLAY", None)
+            env.pop("WAYLAND_DISPLAY", None)
+        start = time.monotonic_ns()
+        proc = subprocess.Popen([program], env=env, cwd=sandbox,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        last_cpu, last_change = -1, start
+        try:
+            while True:
+                now = time.monotonic_ns()
+                if proc.poll() is not None:
+                    raise RuntimeError(f"{program} ended with {proc.returncode} while starting")
+                cpu = cpu_ns(proc.pid)
+                if cpu != last_cpu:
+                    last_cpu, last_change = cpu, now
+                elif now - last_change >= quiet_ms * 1_000_000:
+                    break
+                if now - start > timeout_s * 1_000_000_000:
+                    raise RuntimeError(f"{program} never went idle")
+                time.sleep(0.0005)
+            rss, pss = memory_kb(proc.pid)
+            return (last_change - start) / 1e6, last_cpu / 1e6, rss, pss
+        finally:
+            proc.terminate()
+            try:
+                proc.wait(5)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+    finally:
+        shutil.rmtree(sandbox, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("programs", nargs="+")
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--quiet", type=int, default=500, help="ms without CPU use that count as idle")
+    parser.add_argument("--timeout", type=int, default=20, help="seconds a start may take")
+    parser.add_argument("--platform", default="offscreen", help="QT_QPA_PLATFORM for the programs")
+    args = parser.parse_args()
+
+    args.programs = [os.path.abspath(p) for p in args.programs]
+    results = {p: [] for p in args.programs}
+    for _ in range(args.runs):
+        for program in args.programs:
+            results[program].append(measure(program, args.quiet, args.timeout, args.platform))
+
+    print(f"platform {args.platform}, {args.runs} alternating runs each, medians "
+          f"(min-max); idle = no CPU use for {args.quiet} ms")
+    print(f"{'program':<16} {'to idle ms':>20} {'CPU ms':>8} {'RSS MiB':>18} {'PSS MiB':>8}")
+    medians = {}
+    for program, rows in results.items():
+        idle = [r[0] for r in rows]
+        cpu = [r[1] for r in rows]
+        rss = [r[2] / 1024 for r in rows]
+        pss = [r[3] / 1024 for r in rows]
+        medians[program] = (statistics.median(idle), statistics.median(rss))
+        print(f"{os.path.basename(program):<16} "
+              f"{statistics.median(idle):8.1f} ({min(idle):5.1f}-{max(idle):5.1f}) "
+              f"{statistics.median(cpu):8.1f} "
+              f"{statistics.median(rss):6.1f} ({min(rss):4.1f}-{max(rss):4.1f}) "
+              f"{statistics.median(pss):8.1f}")
+    if len(args.programs) >= 2:
+        base = medians[args.programs[-1]]
+        for program in args.programs[:-1]:
+            m = medians[program]
+            print(f"{os.path.basename(program)} / {os.path.basename(args.programs[-1])}: "
+                  f"time to idle x{m[0] / base[0]:.2f}, RSS x{m[1] / base[1]:.2f}")
+
+
+if __name__ == "__main__":
+    main()
