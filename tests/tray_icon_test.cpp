@@ -5,6 +5,7 @@
 #include "platform/tray_icon.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -192,16 +194,22 @@ class TraySni : public ::testing::Test {
   void SetUp() override {
     if (!sniEnvironment()) GTEST_SKIP() << "needs an X server and a session bus (tests/e2e/tray_sni.sh)";
   }
-  QString self() const { return QDBusConnection::sessionBus().baseService(); }
-  void activateRunsTheDoubleClickAndMenuIsOffered(TrayIcons& tray, IconRecord& rec);
+  void activateRunsTheDoubleClickAndMenuIsOffered(TrayIcons& tray, IconRecord& rec, const QString& self);
 };
 
-void TraySni::activateRunsTheDoubleClickAndMenuIsOffered(TrayIcons& tray, IconRecord& rec) {
-  ASSERT_EQ(tray.backend(), TrayBackend::StatusNotifier);
-  EXPECT_EQ(tray.icon()->contextMenu(), &rec.menu) << "the panel draws the tray menu";
+bool onBus(const QString& name) {
+  return QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value();
+}
 
-  const QStringList item{"-d", self(), "-o", "/StatusNotifierItem", "-m"};
-  const QString tip = gdbus({"-d", self(), "-o", "/StatusNotifierItem", "-m",
+void TraySni::activateRunsTheDoubleClickAndMenuIsOffered(TrayIcons& tray, IconRecord& rec,
+                                                         const QString& self) {
+  ASSERT_FALSE(self.isEmpty()) << "the item never registered with the panel";
+  ASSERT_EQ(tray.backend(), TrayBackend::StatusNotifier);
+  EXPECT_EQ(tray.statusNotifierName(), self);
+  EXPECT_EQ(tray.icon(), nullptr) << "no second icon in an XEmbed tray";
+
+  const QStringList item{"-d", self, "-o", "/StatusNotifierItem", "-m"};
+  const QString tip = gdbus({"-d", self, "-o", "/StatusNotifierItem", "-m",
                              "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", "ToolTip"});
   EXPECT_TRUE(tip.contains("Brimvale 2.0")) << tip.toStdString();
 
@@ -214,15 +222,17 @@ void TraySni::activateRunsTheDoubleClickAndMenuIsOffered(TrayIcons& tray, IconRe
   QTest::qWait(300);
   EXPECT_EQ(rec.window.got, once) << "the panel shows the menu; the owner pops nothing";
 
-  const QString layout = gdbus({"-d", self(), "-o", "/MenuBar", "-m", "com.canonical.dbusmenu.GetLayout",
+  const QString layout = gdbus({"-d", self, "-o", "/MenuBar", "-m", "com.canonical.dbusmenu.GetLayout",
                                 "--", "0", "-1", "[]"});
   EXPECT_TRUE(layout.contains("Options")) << layout.toStdString();
   const auto exit = QRegularExpression(R"(\((\d+), \{[^}]*'label': <'E_xit'>)").match(layout);
   ASSERT_TRUE(exit.hasMatch()) << layout.toStdString();
   QSignalSpy chosen(rec.menu.actions().at(1), &QAction::triggered);
-  gdbus({"-d", self(), "-o", "/MenuBar", "-m", "com.canonical.dbusmenu.Event", "--", exit.captured(1),
+  gdbus({"-d", self, "-o", "/MenuBar", "-m", "com.canonical.dbusmenu.Event", "--", exit.captured(1),
          "clicked", "<int32 0>", "0"});
-  EXPECT_TRUE(chosen.wait(3000) || chosen.count() == 1);
+  EXPECT_TRUE(QTest::qWaitFor([&chosen] { return chosen.count() == 1; }, 3000));
+  QTest::qWait(100);
+  EXPECT_EQ(chosen.count(), 1);
 }
 
 TEST_F(TraySni, PanelFirstItemRegistersAndActivates) {
@@ -231,10 +241,10 @@ TEST_F(TraySni, PanelFirstItemRegistersAndActivates) {
   IconRecord rec;
   TrayIcons tray;
   ASSERT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
-  EXPECT_EQ(watcher.nextLine(5000), self());
-  activateRunsTheDoubleClickAndMenuIsOffered(tray, rec);
+  const QString item = watcher.nextLine(5000);
+  activateRunsTheDoubleClickAndMenuIsOffered(tray, rec, item);
   ASSERT_TRUE(tray.notify(brim::NIM_DELETE, rec.data));
-  EXPECT_FALSE(QDBusConnection::sessionBus().objectRegisteredAt("/StatusNotifierItem"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !onBus(item); }, 3000)) << "the item left the bus with the icon";
 }
 
 // The program starts with the session before the panel: the icon follows the panel.
@@ -245,8 +255,24 @@ TEST_F(TraySni, PanelLaterGetsTheIcon) {
   EXPECT_EQ(tray.backend(), TrayBackend::XEmbed);
   Watcher watcher;
   ASSERT_TRUE(watcher.start());
-  EXPECT_EQ(watcher.nextLine(5000), self());
-  activateRunsTheDoubleClickAndMenuIsOffered(tray, rec);
+  activateRunsTheDoubleClickAndMenuIsOffered(tray, rec, watcher.nextLine(5000));
+}
+
+// The panel restarts: its new watcher gets the item again; without a panel Qt's icon is back.
+TEST_F(TraySni, PanelRestartOrGoneKeepsTheIcon) {
+  IconRecord rec;
+  TrayIcons tray;
+  auto watcher = std::make_unique<Watcher>();
+  ASSERT_TRUE(watcher->start());
+  ASSERT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
+  const QString item = watcher->nextLine(5000);
+  ASSERT_FALSE(item.isEmpty());
+  watcher.reset();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tray.backend() == TrayBackend::XEmbed; }, 5000));
+  EXPECT_NE(tray.icon(), nullptr);
+  watcher = std::make_unique<Watcher>();
+  ASSERT_TRUE(watcher->start());
+  activateRunsTheDoubleClickAndMenuIsOffered(tray, rec, watcher->nextLine(5000));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "platform/tray_icon.h"
 
 #include "platform/shell.h"
+#include "platform/tray_sni.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QDBusServiceWatcher>
 #include <QIcon>
 #include <QMenu>
@@ -16,83 +18,128 @@ namespace brim {
 
 namespace {
 const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-// Where Qt puts its StatusNotifierItem on the session bus when it uses that protocol.
-const QString kItemPath = QStringLiteral("/StatusNotifierItem");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+
+// A StatusNotifier panel is running: its watcher is on the bus and has a host.
+bool statusNotifierPanel() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected() || !bus.interface() ||
+      !bus.interface()->isServiceRegistered(kWatcherService).value())
+    return false;
+  QDBusInterface watcher(kWatcherService, kWatcherPath, kWatcherService, bus);
+  return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
 }  // namespace
 
-struct TrayIcons::Impl {
-  // The owner's record, kept while the icon exists; the icon picture is copied.
-  std::optional<NOTIFYICONDATA> data;
+// The icon follows the panel: our own StatusNotifierItem while a StatusNotifier panel runs,
+// else QSystemTrayIcon, which Qt then shows in XEmbed trays as they come and go. Qt is only
+// asked for an icon while no StatusNotifier panel runs, so its icons are always XEmbed ones.
+class TrayIcons::Impl : public QObject {
+  Q_OBJECT
+
+ public:
+  std::optional<NOTIFYICONDATA> data;  // the owner's record while the icon exists
   QIcon picture;
+  QString tip;
   QPointer<QMenu> hostMenu;
-  std::unique_ptr<QSystemTrayIcon> icon;
+  std::unique_ptr<QSystemTrayIcon> qtIcon;
+  std::unique_ptr<StatusNotifierItem> item;
   TrayBackend backend = TrayBackend::None;
   std::unique_ptr<QDBusServiceWatcher> watcher;
 
-  void create();
-  void destroy() {
-    if (icon) icon->hide();
-    icon.reset();
+  void show() {
+    const bool sni = statusNotifierPanel();
+    if (sni && backend == TrayBackend::StatusNotifier) {
+      item->reregister();  // a restarted watcher forgets its items
+      return;
+    }
+    if (!sni && backend == TrayBackend::XEmbed) return;
+    hide();
+    if (sni) {
+      item = std::make_unique<StatusNotifierItem>(picture, tip, hostMenu);
+      connect(item.get(), &StatusNotifierItem::activated, this,
+              [this](int reason) { deliver(static_cast<QSystemTrayIcon::ActivationReason>(reason)); });
+      if (item->publish()) {
+        backend = TrayBackend::StatusNotifier;
+        return;
+      }
+      item.reset();
+    }
+    qtIcon = std::make_unique<QSystemTrayIcon>(picture);
+    qtIcon->setToolTip(tip);
+    connect(qtIcon.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { deliver(reason); });
+    qtIcon->show();
+    backend = TrayBackend::XEmbed;
+  }
+
+  void hide() {
+    if (qtIcon) qtIcon->hide();
+    qtIcon.reset();
+    item.reset();
     backend = TrayBackend::None;
   }
+
+  void watchPanels() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || watcher) return;
+    watcher = std::make_unique<QDBusServiceWatcher>(
+        kWatcherService, bus,
+        QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
+    connect(watcher.get(), &QDBusServiceWatcher::serviceRegistered, this, &Impl::panelChanged);
+    connect(watcher.get(), &QDBusServiceWatcher::serviceUnregistered, this, &Impl::panelChanged);
+    // A watcher may come up before its panel registers as host.
+    bus.connect(kWatcherService, kWatcherPath, kWatcherService,
+                QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(panelChanged()));
+  }
+
+  void stopWatching() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (watcher && bus.isConnected())
+      bus.disconnect(kWatcherService, kWatcherPath, kWatcherService,
+                     QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(panelChanged()));
+    watcher.reset();
+  }
+
   void deliver(QSystemTrayIcon::ActivationReason reason) {
     const intptr_t message = MouseMessage(reason, backend);
     if (message && data && data->hWnd)
       data->hWnd->trayMessage(data->uCallbackMessage, data->uID, message);
   }
-};
 
-void TrayIcons::Impl::create() {
-  destroy();
-  icon = std::make_unique<QSystemTrayIcon>(picture);
-  if (data->uFlags & NIF_TIP)
-    icon->setToolTip(QString::fromLocal8Bit(data->szTip, strnlen(data->szTip, sizeof data->szTip)));
-  QObject::connect(icon.get(), &QSystemTrayIcon::activated, icon.get(),
-                   [this](QSystemTrayIcon::ActivationReason reason) { deliver(reason); });
-  icon->show();
-  // Qt registers its item object on the shared session connection when it speaks
-  // StatusNotifierItem; otherwise the icon is an XEmbed window (or nothing shows it yet).
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  const bool sni = bus.isConnected() && bus.objectRegisteredAt(kItemPath) != nullptr;
-  backend = sni ? TrayBackend::StatusNotifier : TrayBackend::XEmbed;
-  // The panel draws this menu itself; on XEmbed the owner pops it, so Qt must not as well.
-  if (sni && hostMenu) icon->setContextMenu(hostMenu);
-}
+ public slots:
+  void panelChanged() {
+    if (data) show();
+  }
+};
 
 TrayIcons::TrayIcons() : impl_(std::make_unique<Impl>()) {}
 
-TrayIcons::~TrayIcons() { impl_->destroy(); }
+TrayIcons::~TrayIcons() {
+  impl_->stopWatching();
+  impl_->hide();
+}
 
 bool TrayIcons::notify(uint32_t message, const NOTIFYICONDATA& data) {
   Impl& d = *impl_;
   switch (message) {
-    case NIM_ADD: {
-      if (d.icon) return false;  // one icon per owner, as the shell allows
+    case NIM_ADD:
+      if (d.data) return false;  // one icon per owner, as the shell allows
       d.data = data;
       d.picture = (data.uFlags & NIF_ICON) && data.hIcon ? *data.hIcon : QIcon();
+      d.tip = data.uFlags & NIF_TIP
+                  ? QString::fromLocal8Bit(data.szTip, strnlen(data.szTip, sizeof data.szTip))
+                  : QString();
       d.hostMenu = data.hostMenu;
-      d.create();
-      // Qt follows XEmbed panels that come and go, but keeps the protocol it chose when the
-      // icon was made: a StatusNotifier panel that starts later (the usual order when the
-      // program starts with the session) gets a new icon.
-      QDBusConnection bus = QDBusConnection::sessionBus();
-      if (bus.isConnected() && !d.watcher) {
-        d.watcher = std::make_unique<QDBusServiceWatcher>(
-            kWatcherService, bus, QDBusServiceWatcher::WatchForRegistration);
-        QObject::connect(d.watcher.get(), &QDBusServiceWatcher::serviceRegistered,
-                         d.watcher.get(), [&d] {
-                           if (d.icon && d.backend != TrayBackend::StatusNotifier) d.create();
-                         });
-      }
+      d.show();
+      d.watchPanels();
       return true;
-    }
-    case NIM_DELETE: {
-      if (!d.icon || !d.data || d.data->uID != data.uID || d.data->hWnd != data.hWnd) return false;
-      d.watcher.reset();
-      d.destroy();
+    case NIM_DELETE:
+      if (!d.data || d.data->uID != data.uID || d.data->hWnd != data.hWnd) return false;
+      d.stopWatching();
+      d.hide();
       d.data.reset();
       return true;
-    }
     default:
       return false;
   }
@@ -114,6 +161,12 @@ intptr_t TrayIcons::MouseMessage(QSystemTrayIcon::ActivationReason reason, TrayB
 
 TrayBackend TrayIcons::backend() const { return impl_->backend; }
 
-QSystemTrayIcon* TrayIcons::icon() const { return impl_->icon.get(); }
+QSystemTrayIcon* TrayIcons::icon() const { return impl_->qtIcon.get(); }
+
+QString TrayIcons::statusNotifierName() const {
+  return impl_->item ? impl_->item->busName() : QString();
+}
 
 }  // namespace brim
+
+#include "tray_icon.moc"

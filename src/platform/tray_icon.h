@@ -1,6 +1,7 @@
 #pragma once
-// The notification-area icon behind Shell_NotifyIconA: QSystemTrayIcon, which speaks both
-// StatusNotifierItem and XEmbed, delivering mouse events to the owner as classic tray messages.
+// The notification-area icon behind Shell_NotifyIconA, delivering mouse events to the owner as
+// classic tray messages: a StatusNotifierItem while such a panel runs (it may start later than
+// the program), else QSystemTrayIcon in an XEmbed tray.
 #include <QSystemTrayIcon>
 
 #include <cstdint>
@@ -21,7 +22,8 @@ class TrayIcons {
  public:
   TrayIcons();
   ~TrayIcons();
-  // NIM_ADD or NIM_DELETE; false when the message is unknown or nothing could be done.
+  // NIM_ADD or NIM_DELETE; false when the message is unknown, the icon is already there (add)
+  // or is not this record's (delete).
   bool notify(uint32_t message, const NOTIFYICONDATA& data);
 
   // The tray message standing for Qt's activation on the given backend, or 0 when the owner
@@ -31,8 +33,10 @@ class TrayIcons {
   static intptr_t MouseMessage(QSystemTrayIcon::ActivationReason reason, TrayBackend backend);
 
   TrayBackend backend() const;
-  // The icon shown now, or null.
+  // Qt's icon while the backend is XEmbed, else null.
   QSystemTrayIcon* icon() const;
+  // The item's name on the session bus while the backend is StatusNotifier, else empty.
+  QString statusNotifierName() const;
 
  private:
   struct Impl;

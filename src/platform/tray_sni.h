@@ -1,0 +1,93 @@
+#pragma once
+// A StatusNotifierItem of our own, with its menu exported over com.canonical.dbusmenu.
+// Hand-written because Qt 6.4 settles once per process, at its first tray icon, on whether to
+// speak this protocol: a panel that starts after the program (the usual order at log-in) would
+// never get the icon. QSystemTrayIcon still serves XEmbed panels.
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusVariant>
+#include <QIcon>
+#include <QList>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include <vector>
+
+
+namespace brim {
+
+struct SniPixmap {
+  int width = 0;
+  int height = 0;
+  QByteArray argb;  // 32-bit ARGB pixels, big-endian
+};
+struct SniToolTip {
+  QString iconName;
+  QList<SniPixmap> pixmaps;
+  QString title;
+  QString text;
+};
+struct MenuLayout {
+  int id = 0;
+  QVariantMap properties;
+  std::vector<MenuLayout> children;
+};
+struct MenuItemProperties {
+  int id = 0;
+  QVariantMap properties;
+};
+struct MenuEvent {
+  int id = 0;
+  QString eventId;
+  QDBusVariant data;
+  uint timestamp = 0;
+};
+
+class StatusNotifierItem : public QObject {
+  Q_OBJECT
+
+ public:
+  // The menu stays the caller's; the panel draws it from the exported copy.
+  StatusNotifierItem(const QIcon& icon, const QString& tip, QMenu* menu);
+  ~StatusNotifierItem() override;
+
+  // Puts the item on the session bus and registers it with the panel's watcher; false when
+  // the bus cannot take it.
+  bool publish();
+  // Registers again, after the watcher restarted.
+  void reregister();
+  QString busName() const;
+
+  // What the panel sends, on the item's interface.
+  void activate();
+  void contextMenu();
+  void secondaryActivate();
+
+  const QIcon& icon() const { return icon_; }
+  const QString& tip() const { return tip_; }
+  QMenu* menu() const { return menu_; }
+
+ signals:
+  // Trigger for Activate, Context for ContextMenu, MiddleClick for SecondaryActivate, as Qt's
+  // own item reports them.
+  void activated(int reason);
+
+ private:
+  QIcon icon_;
+  QString tip_;
+  QPointer<QMenu> menu_;
+  QString connectionName_;
+  QObject* itemObject_ = nullptr;
+  QObject* menuObject_ = nullptr;
+};
+
+}  // namespace brim
+
+Q_DECLARE_METATYPE(brim::SniPixmap)
+Q_DECLARE_METATYPE(brim::SniToolTip)
+Q_DECLARE_METATYPE(brim::MenuLayout)
+Q_DECLARE_METATYPE(brim::MenuItemProperties)
+Q_DECLARE_METATYPE(brim::MenuEvent)
