@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -41,6 +42,33 @@ TEST(BringToFront, ShownWindowBecomesActive) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
   brim::BringToFront(&window);
   EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+TEST(EndRunWhenClosed, RefusedCloseKeepsRunningAcceptedCloseEndsAfterTheWindowIsGone) {
+  auto* refusing = new RefusesClose;
+  QPointer<QWidget> guard(refusing);
+  int ended = 0;
+  brim::EndRunWhenClosed(refusing, [&] { ++ended; });
+  refusing->show();
+  refusing->close();
+  QTest::qWait(20);
+  EXPECT_EQ(ended, 0);
+  ASSERT_FALSE(guard.isNull());
+  delete refusing;  // the final path deletes it outright: the run ends once
+  EXPECT_EQ(ended, 1);
+
+  // Exit: a release is posted and the close goes through.
+  auto* closing = new QWidget;
+  guard = closing;
+  bool goneWhenEnded = false;
+  brim::EndRunWhenClosed(closing, [&] { ++ended; goneWhenEnded = true; });
+  closing->show();
+  closing->deleteLater();
+  EXPECT_TRUE(closing->close());
+  QTest::qWait(20);
+  EXPECT_TRUE(guard.isNull());
+  EXPECT_TRUE(goneWhenEnded);
+  EXPECT_EQ(ended, 2);
 }
 
 TEST(SessionEnd, QuitEndsTheRunOnceWithoutAskingAnyWindow) {

@@ -3,6 +3,7 @@
 // with blocking calls, as a second copy would, while the main loop serves.
 #include "platform/single_instance.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -205,13 +206,24 @@ TEST_F(SingleInstanceTest, LockIsFreedWhenTheFirstCopyEnds) {
   EXPECT_TRUE(next->isListening());
 }
 
-TEST_F(SingleInstanceTest, LockAndSocketOfADeadCopyDoNotBlock) {
+struct StaleCase {
+  const char* name;
+  bool otherHost;
+};
+
+class StaleLockTest : public SingleInstanceTest, public ::testing::WithParamInterface<StaleCase> {};
+
+TEST_P(StaleLockTest, LockAndSocketOfADeadCopyDoNotBlock) {
   auto probe = make();
   {
     QFile lock(probe->lockPath());
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(DeadPid()) + "\nbrimvale\n" + QSysInfo::machineHostName().toUtf8() +
-               "\n");
+    const QByteArray host =
+        GetParam().otherHost ? QByteArray("renamed-host") : QSysInfo::machineHostName().toUtf8();
+    lock.write(QByteArray::number(DeadPid()) + "\nbrimvale\n" + host + "\n");
+    lock.flush();
+    // A host-name change hides whether the holder lives; only its age tells then.
+    lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
   }
   LeaveDeadSocket(probe->socketPath());
 
@@ -222,6 +234,23 @@ TEST_F(SingleInstanceTest, LockAndSocketOfADeadCopyDoNotBlock) {
   EXPECT_TRUE(requestFromAside());
   QTest::qWait(20);
   EXPECT_EQ(requests.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stale, StaleLockTest,
+                         ::testing::Values(StaleCase{"DeadProcess", false},
+                                           StaleCase{"OtherHostName", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SingleInstanceTest, LiveHolderKeepsAnOldLock) {
+  auto first = make();
+  ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
+  {
+    QFile lock(first->lockPath());
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    lock.setFileTime(QDateTime::currentDateTime().addSecs(-86400), QFileDevice::FileModificationTime);
+  }
+  EXPECT_EQ(make()->start(), SingleInstance::Role::Secondary);
+  EXPECT_TRUE(QFileInfo::exists(first->lockPath()));
 }
 
 TEST_F(SingleInstanceTest, HeldLockWithNobodyAnsweringStillEndsTheSecondCopy) {

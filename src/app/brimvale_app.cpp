@@ -20,6 +20,14 @@ void BringToFront(QWidget* window) {
   window->activateWindow();
 }
 
+void EndRunWhenClosed(QWidget* mainWindow, std::function<void()> end) {
+  mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(mainWindow, &QObject::destroyed, QCoreApplication::instance(),
+                   [end = std::move(end)] {
+                     if (end) end();
+                   });
+}
+
 SessionEnd::SessionEnd(std::function<void()> end, QObject* parent)
     : QObject(parent), end_(std::move(end)) {}
 
@@ -65,10 +73,7 @@ int BrimvaleMain(int argc, char** argv) {
   LinuxShell shell;
   QPointer<TfrmBrimvale> form = new TfrmBrimvale(FormServices{&registry, &shell, {}});
   frmBrimvale = form;
-  // The options window lets a close through only after Exit: a close that goes through ends the
-  // run once the window is gone (its destruction removes the tray icon).
-  form->setAttribute(Qt::WA_DeleteOnClose);
-  QObject::connect(form, &QObject::destroyed, &app, [] {
+  EndRunWhenClosed(form, [] {
     frmBrimvale = nullptr;
     QCoreApplication::exit(0);
   });

@@ -15,6 +15,10 @@ int BrimvaleMain(int argc, char** argv);
 // hidden.
 void BringToFront(QWidget* window);
 
+// The options window lets a close through only after Exit; a close that goes through deletes
+// the window (its destruction removes the tray icon) and then `end` ends the run.
+void EndRunWhenClosed(QWidget* mainWindow, std::function<void()> end);
+
 // The end of the session: the session manager's quit (a Quit event to the application object, which
 // Qt would otherwise turn into close queries that the options window refuses) and the termination
 // signals both call `end` once, with no close query.

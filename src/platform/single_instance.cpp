@@ -22,6 +22,7 @@ namespace {
 // A flood of connections must not grow without bound; one request at a time is the normal case.
 constexpr int kMaxPeers = 8;
 constexpr qsizetype kMaxKeyPart = 40;
+constexpr int kStaleLockMs = 10000;
 
 bool IsOwnPrivateDirectory(const QString& path, bool followLinks) {
   const QByteArray native = QFile::encodeName(path);
@@ -116,8 +117,10 @@ bool SingleInstance::isListening() const { return server_ && server_->isListenin
 SingleInstance::Role SingleInstance::start() {
   if (directory_.isEmpty()) return Role::Primary;
   lock_ = std::make_unique<QLockFile>(lockPath());
-  // A live holder keeps its lock however old it is; a dead one's lock is stale at once.
-  lock_->setStaleLockTime(0);
+  // A lock whose holder is dead (or is not a process of ours) is taken over at once. Age only
+  // matters for a lock QLockFile cannot judge (written under another host name); a live holder
+  // never loses its lock either way, because taking over needs the holder's own file lock.
+  lock_->setStaleLockTime(kStaleLockMs);
   if (!lock_->tryLock(0)) {
     const bool held = lock_->error() == QLockFile::LockFailedError;
     lock_.reset();
