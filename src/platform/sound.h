@@ -3,9 +3,9 @@
 
 namespace brim {
 
-// Plays the theme's sound for an event id such as "trash-empty" and returns at once. Without a
-// sound server, sound card or theme entry nothing is heard and nothing is reported.
-// Returns whether the sound was handed to the sound system.
+// Plays the theme's sound for an event id such as "trash-empty" on a thread of its own and
+// returns at once. Without a sound server, sound card or theme entry nothing is heard and
+// nothing is reported. False when the sound was dropped because the previous one still plays.
 bool PlayEventSound(const char* eventId, const char* description);
 
 }  // namespace brim

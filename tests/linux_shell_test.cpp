@@ -1,0 +1,499 @@
+// The Linux shell's recycle-bin calls on real trashes in the private home: items put there by
+// GLib's gio and by trash-cli, emptied by the real engine, the question, progress window, sound
+// and failure report around it, and the guard against a second empty.
+#include "cleaning/cleaning.h"
+#include "platform/empty_dialogs.h"
+#include "platform/linux_shell.h"
+#include "platform/sound.h"
+#include "settings/settings.h"
+#include "support/shell_peers.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <atomic>
+#include <cerrno>
+
+using namespace brim;
+using namespace peers;
+
+namespace {
+
+QString Trash() { return DataHome() + QStringLiteral("/Trash"); }
+
+QStringList Entries(const QString& dir) {
+  QStringList names =
+      QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  names.sort();
+  return names;
+}
+
+int Lines(const QByteArray& text) {
+  int n = 0;
+  for (const QByteArray& line : text.split('\n'))
+    if (!line.trimmed().isEmpty()) ++n;
+  return n;
+}
+
+// A visible top-level window with this object name, or null.
+template <class T>
+T* Window(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->objectName() == QLatin1String(name)) return qobject_cast<T*>(w);
+  return nullptr;
+}
+
+// Runs `act` once, from the event loop, as soon as `find` returns a window.
+template <class T>
+void WhenShown(const char* name, std::function<void(T*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
+    if (T* w = Window<T>(name)) {
+      timer->stop();
+      timer->deleteLater();
+      act(w);
+    }
+  });
+  timer->start();
+}
+
+int64_t Query(LinuxShell& shell, int32_t* status = nullptr) {
+  SHQUERYRBINFO info;
+  info.cbSize = 20;
+  info.i64NumItems = -7;
+  const int32_t s = shell.SHQueryRecycleBinA("C:\\", &info);
+  if (status) *status = s;
+  return info.i64NumItems;
+}
+
+class ShellTrash : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QDir(Home()).removeRecursively();
+    QDir().mkpath(Home());
+    qunsetenv("XDG_DATA_HOME");
+    WriteFile(Home() + "/keep.txt", "sentinel");
+    WriteFile(DataHome() + "/user-places.xbel", "favourites");
+    // Only a volume of the test's own: the machine's real mounts are never looked at.
+    mountInfo_ = Home() + "/mountinfo";
+    WriteFile(mountInfo_, "");
+  }
+
+  LinuxShell::Environment env() {
+    LinuxShell::Environment e;
+    e.trash.homeTrash = Trash().toStdString();
+    e.trash.mountInfo = mountInfo_.toStdString();
+    e.trash.uid = getuid();
+    e.confirm = [this](QWidget*, int64_t items) {
+      asked.push_back(items);
+      return answer;
+    };
+    e.report = [this](QWidget*, const EmptyResult& r) { reports.push_back(r); };
+    e.playSound = [this] { ++sounds; };
+    e.progressShowDelayMs = 0;
+    return e;
+  }
+
+  // Four items in the home trash: two by gio, two (one a folder) by trash-cli.
+  void TrashFourWithPeers() {
+    const QString work = Home() + "/work";
+    WriteFile(work + "/by gio.txt", "a");
+    WriteFile(work + "/gio folder/inner.txt", "b");
+    WriteFile(work + "/by-trash-put.txt", "c");
+    WriteFile(work + "/put folder/deep/inner.txt", "d");
+    WriteFile(work + "/stays.txt", "sentinel");
+    const Result gio = Exec("gio", {"trash", work + "/by gio.txt", work + "/gio folder"});
+    ASSERT_TRUE(gio.ok()) << gio.err.toStdString();
+    const Result put = Exec("trash-put", {work + "/by-trash-put.txt", work + "/put folder"});
+    ASSERT_TRUE(put.ok()) << put.err.toStdString();
+    ASSERT_EQ(Entries(Trash() + "/files").size(), 4);
+  }
+
+  void ExpectSentinels() {
+    EXPECT_EQ(ReadFile(Home() + "/keep.txt"), "sentinel");
+    EXPECT_EQ(ReadFile(Home() + "/work/stays.txt"), "sentinel");
+    EXPECT_EQ(ReadFile(DataHome() + "/user-places.xbel"), "favourites");
+  }
+
+  QString mountInfo_;
+  bool answer = true;
+  std::vector<int64_t> asked;
+  std::vector<EmptyResult> reports;
+  int sounds = 0;
+};
+
+}  // namespace
+
+TEST_F(ShellTrash, PeersItemsAreCountedAndGoneAfterASilentEmpty) {
+  TrashFourWithPeers();
+  LinuxShell shell(env());
+  int32_t status = -1;
+  EXPECT_EQ(Query(shell, &status), 4);
+  EXPECT_EQ(status, S_OK);
+  EXPECT_EQ(Lines(Exec("trash-list", {}).out), 4);
+  {
+    PrivateBus bus;  // gio reads trash:// through gvfs, which needs a session bus
+    ASSERT_TRUE(bus.ok());
+    const Result listed = Exec("gio", {"list", "trash://"});
+    ASSERT_TRUE(listed.ok()) << listed.err.toStdString();
+    EXPECT_EQ(Lines(listed.out), 4);
+  }
+
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", 7), S_OK);
+
+  EXPECT_EQ(Query(shell, &status), 0);
+  EXPECT_EQ(status, S_OK);
+  EXPECT_EQ(Entries(Trash() + "/files"), QStringList{});
+  EXPECT_EQ(Entries(Trash() + "/info"), QStringList{});
+  EXPECT_EQ(Lines(Exec("trash-list", {}).out), 0);
+  {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.ok());
+    const Result listed = Exec("gio", {"list", "trash://"});
+    ASSERT_TRUE(listed.ok()) << listed.err.toStdString();
+    EXPECT_EQ(Lines(listed.out), 0);
+  }
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(sounds, 0);
+  ExpectSentinels();
+}
+
+TEST_F(ShellTrash, TheRealQuestionAnsweredYesEmptiesAndTheSoundPlays) {
+  TrashFourWithPeers();
+  LinuxShell::Environment e = env();
+  e.confirm = nullptr;  // the shell's own question
+  LinuxShell shell(e);
+  QString question;
+  WhenShown<QMessageBox>(kEmptyQuestionName, [&](QMessageBox* box) {
+    question = box->text();
+    box->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", 0), S_OK);
+  EXPECT_EQ(question, "Are you sure you want to permanently delete all 4 items in the trash?");
+  EXPECT_EQ(Query(shell), 0);
+  EXPECT_EQ(Lines(Exec("trash-list", {}).out), 0);
+  EXPECT_EQ(sounds, 1);
+  EXPECT_TRUE(reports.empty());
+  ExpectSentinels();
+}
+
+TEST_F(ShellTrash, TheRealQuestionAnsweredNoEmptiesNothing) {
+  TrashFourWithPeers();
+  LinuxShell::Environment e = env();
+  e.confirm = nullptr;
+  int engineRuns = 0;
+  e.empty = [&](const auto& dirs, const auto& control) {
+    ++engineRuns;
+    return EmptyTrashDirectories(dirs, control);
+  };
+  LinuxShell shell(e);
+  WhenShown<QMessageBox>(kEmptyQuestionName,
+                         [](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", 0), E_ABORT);
+  EXPECT_EQ(engineRuns, 0);
+  EXPECT_EQ(Query(shell), 4);
+  EXPECT_EQ(Lines(Exec("trash-list", {}).out), 4);
+  EXPECT_EQ(sounds, 0);
+  EXPECT_FALSE(shell.emptying());
+}
+
+struct EmptyTrashCase {
+  const char* name;
+  bool createTrash;  // an empty trash, or none at all
+  uint32_t flags;
+};
+
+class AlreadyEmpty : public ShellTrash, public ::testing::WithParamInterface<EmptyTrashCase> {};
+
+TEST_P(AlreadyEmpty, NoQuestionNoWindowNoSound) {
+  const EmptyTrashCase& c = GetParam();
+  if (c.createTrash) {
+    QDir().mkpath(Trash() + "/files");
+    QDir().mkpath(Trash() + "/info");
+  }
+  LinuxShell::Environment e = env();
+  int engineRuns = 0;
+  e.empty = [&](const auto& dirs, const auto& control) {
+    ++engineRuns;
+    return EmptyTrashDirectories(dirs, control);
+  };
+  LinuxShell shell(e);
+  int32_t status = -1;
+  EXPECT_EQ(Query(shell, &status), 0);
+  EXPECT_EQ(status, S_OK);
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", c.flags), S_OK);
+  QApplication::processEvents();
+  EXPECT_EQ(Window<QProgressDialog>(kEmptyProgressName), nullptr);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(sounds, 0);
+  EXPECT_EQ(engineRuns, 0);
+  EXPECT_EQ(c.createTrash, Exists(Trash())) << "a missing trash is not created";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AlreadyEmpty,
+                         ::testing::Values(EmptyTrashCase{"empty_all_windows", true, 0},
+                                           EmptyTrashCase{"missing_all_windows", false, 0},
+                                           EmptyTrashCase{"missing_silent", false, 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTrash, ASecondRequestDuringTheQuestionReturnsAtOnce) {
+  TrashFourWithPeers();
+  LinuxShell::Environment e = env();
+  int32_t second = 0;
+  LinuxShell* self = nullptr;
+  e.confirm = [&](QWidget*, int64_t) {
+    // What a minute tick or tray double-click would do while the question is open.
+    second = self->SHEmptyRecycleBinA(nullptr, "", 7);
+    EXPECT_EQ(Entries(Trash() + "/files").size(), 4);
+    return true;
+  };
+  LinuxShell shell(e);
+  self = &shell;
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", 6), S_OK);
+  EXPECT_EQ(second, E_BUSY);
+  EXPECT_EQ(Query(shell), 0);
+}
+
+TEST_F(ShellTrash, DuringTheDeletionTheLoopRunsTheProgressShowsAndASecondRequestReturns) {
+  TrashFourWithPeers();
+  LinuxShell::Environment e = env();
+  std::atomic<bool> release{false};
+  // The real engine, held back until the test has seen the state during the deletion.
+  e.empty = [&](const auto& dirs, const EmptyControl& control) {
+    for (int i = 0; i < 500 && !release; ++i) QThread::msleep(10);
+    return EmptyTrashDirectories(dirs, control);
+  };
+  LinuxShell shell(e);
+  QString progressText;
+  int32_t second = 0;
+  int ticks = 0;
+  QTimer timer;  // the program's own timers keep firing in the nested loop
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start();
+  WhenShown<QProgressDialog>(kEmptyProgressName, [&](QProgressDialog* dialog) {
+    progressText = dialog->labelText();
+    EXPECT_TRUE(shell.emptying());
+    second = shell.SHEmptyRecycleBinA(nullptr, "", 7);
+    QTimer::singleShot(100, [&] { release = true; });
+  });
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", SHERB_NOCONFIRMATION | SHERB_NOSOUND), S_OK);
+  EXPECT_TRUE(release) << "returned before the deletion was released";
+  EXPECT_EQ(second, E_BUSY);
+  EXPECT_EQ(progressText, "Deleting items: 0 of 4");
+  EXPECT_GT(ticks, 5);
+  EXPECT_EQ(Query(shell), 0);
+  EXPECT_FALSE(shell.emptying());
+  QApplication::processEvents();
+  EXPECT_EQ(Window<QProgressDialog>(kEmptyProgressName), nullptr) << "the window stayed";
+}
+
+TEST_F(ShellTrash, CancelInTheProgressWindowReachesTheEngine) {
+  TrashFourWithPeers();
+  LinuxShell::Environment e = env();
+  bool sawCancel = false;
+  e.empty = [&](const auto&, const EmptyControl& control) {
+    for (int i = 0; i < 500 && !control.cancel->load(); ++i) QThread::msleep(10);
+    sawCancel = control.cancel->load();
+    EmptyResult r;
+    r.cancelled = sawCancel;
+    return r;
+  };
+  LinuxShell shell(e);
+  WhenShown<QProgressDialog>(kEmptyProgressName, [](QProgressDialog* dialog) {
+    dialog->findChild<QPushButton*>()->click();
+  });
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", SHERB_NOCONFIRMATION), E_ABORT);
+  EXPECT_TRUE(sawCancel);
+  EXPECT_EQ(sounds, 0);
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ShellTrash, WithoutTheProgressWindowTheCallerStillWaitsForTheEnd) {
+  TrashFourWithPeers();
+  LinuxShell::Environment e = env();
+  bool finished = false;
+  e.empty = [&](const auto& dirs, const EmptyControl& control) {
+    QThread::msleep(200);
+    EmptyResult r = EmptyTrashDirectories(dirs, control);
+    finished = true;
+    return r;
+  };
+  LinuxShell shell(e);
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", 3), S_OK);
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(sounds, 1);
+}
+
+struct FailureCase {
+  const char* name;
+  uint32_t flags;
+  bool reported;
+};
+
+class Failures : public ShellTrash, public ::testing::WithParamInterface<FailureCase> {};
+
+// An item the engine cannot remove (immutable), with and without the shell's windows.
+TEST_P(Failures, AreReportedOnlyWhenAWindowWasAllowed) {
+  const FailureCase& c = GetParam();
+  TrashFourWithPeers();
+  const QString stuck = Trash() + "/files/put folder/deep/inner.txt";
+  if (!Exec("chattr", {"+i", stuck}).ok()) GTEST_SKIP() << "needs root on a file system with chattr";
+  LinuxShell shell(env());
+  const int32_t status = shell.SHEmptyRecycleBinA(nullptr, "", c.flags);
+  Exec("chattr", {"-i", stuck});
+  EXPECT_EQ(status, E_FAIL);
+  ASSERT_EQ(reports.size(), c.reported ? 1u : 0u);
+  if (c.reported) {
+    ASSERT_FALSE(reports[0].failures.empty());
+    EXPECT_EQ(reports[0].failures[0].error, EPERM);
+    const QString text = EmptyFailureText(reports[0]);
+    EXPECT_TRUE(text.contains("inner.txt: Operation not permitted")) << text.toStdString();
+  }
+  // What could not go stays listed; the rest is gone.
+  EXPECT_EQ(Entries(Trash() + "/files"), QStringList{"put folder"});
+  EXPECT_EQ(Entries(Trash() + "/info"), QStringList{"put folder.trashinfo"});
+  EXPECT_EQ(Lines(Exec("trash-list", {}).out), 1);
+  EXPECT_EQ(sounds, (c.flags & SHERB_NOSOUND) ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Failures,
+                         ::testing::Values(FailureCase{"silent", 7, false},
+                                           FailureCase{"progress_window", 5, true},
+                                           FailureCase{"question_only", 2, true},
+                                           FailureCase{"all_windows_and_sound", 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EmptyReport, NamesShowAsPlainTextWithTheSystemsReason) {
+  EmptyResult r;
+  r.itemsFailed = 2;
+  r.failures.push_back({"/t/files/<b>bold</b>\nsecond line", EACCES});
+  r.failures.push_back({std::string("/t/files/bad\xff\xfe", 15), EBUSY});
+  QString shown;
+  Qt::TextFormat format = Qt::AutoText;
+  WhenShown<QMessageBox>(kEmptyReportName, [&](QMessageBox* box) {
+    shown = box->text();
+    format = box->textFormat();
+    box->button(QMessageBox::Ok)->click();
+  });
+  ReportEmptyFailures(nullptr, r);
+  EXPECT_EQ(format, Qt::PlainText);
+  const QStringList lines = shown.split('\n');
+  ASSERT_EQ(lines.size(), 3) << shown.toStdString();
+  EXPECT_EQ(lines[0], "2 items could not be deleted.");
+  EXPECT_EQ(lines[1], "/t/files/<b>bold</b>?second line: Permission denied");
+  EXPECT_TRUE(lines[2].endsWith(": Device or resource busy")) << lines[2].toStdString();
+}
+
+struct QueryCase {
+  const char* name;
+  const char* root;
+  uint32_t cbSize;
+  bool ok;
+};
+
+class QueryArguments : public ShellTrash, public ::testing::WithParamInterface<QueryCase> {};
+
+TEST_P(QueryArguments, OnlyDriveCWithTheClassicRecordSize) {
+  const QueryCase& c = GetParam();
+  TrashFourWithPeers();
+  LinuxShell shell(env());
+  SHQUERYRBINFO info;
+  info.cbSize = c.cbSize;
+  const int32_t status = shell.SHQueryRecycleBinA(c.root, &info);
+  EXPECT_EQ(status == S_OK, c.ok);
+  EXPECT_EQ(info.i64NumItems, c.ok ? 4 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QueryArguments,
+    ::testing::Values(QueryCase{"drive_c", "C:\\", 20, true},
+                      QueryCase{"lower_case", "c:\\", 20, true},
+                      QueryCase{"other_drive", "D:\\", 20, false},
+                      QueryCase{"all_drives", "", 20, false},
+                      QueryCase{"null_root", nullptr, 20, false},
+                      QueryCase{"wide_record", "C:\\", 24, false},
+                      QueryCase{"no_size", "C:\\", 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTrash, AnUnreadableTrashIsAFailedQueryAndNoItems) {
+  QDir().mkpath(Trash());
+  WriteFile(Trash() + "/files", "not a folder");
+  LinuxShell shell(env());
+  int32_t status = S_OK;
+  Query(shell, &status);
+  EXPECT_NE(status, S_OK);
+  EXPECT_FALSE(Cleaner(shell, TSettings{}).RecycleBinHasItems());
+  SHQUERYRBINFO info;
+  EXPECT_NE(shell.SHQueryRecycleBinA("C:\\", nullptr), S_OK);
+  (void)info;
+}
+
+TEST_F(ShellTrash, DriveCLooksEmptyYetTheEmptyReachesEveryVolumesTrash) {
+  const QString volume = Home() + "/volume";
+  const QString uid = QString::number(getuid());
+  WriteFile(volume + "/.Trash-" + uid + "/files/on-volume.txt", "x");
+  WriteFile(volume + "/.Trash-" + uid + "/info/on-volume.txt.trashinfo",
+            "[Trash Info]\nPath=on-volume.txt\nDeletionDate=2024-01-01T00:00:00\n");
+  WriteFile(volume + "/data.txt", "sentinel");
+  WriteFile(mountInfo_, "40 25 8:1 / " + QFile::encodeName(volume) + " rw,relatime shared:1 - ext4 /dev/vdb rw\n");
+  LinuxShell shell(env());
+  TSettings settings;
+  settings.NoConfirm = settings.NoProgress = settings.NoSound = 1;
+  Cleaner cleaner(shell, settings);
+  EXPECT_FALSE(cleaner.RecycleBinHasItems());
+  cleaner.EmptyRecycleBin();
+  EXPECT_EQ(Entries(volume + "/.Trash-" + uid + "/files"), QStringList{});
+  EXPECT_EQ(Entries(volume + "/.Trash-" + uid + "/info"), QStringList{});
+  EXPECT_EQ(ReadFile(volume + "/data.txt"), "sentinel");
+
+  // Drive C alone leaves the volume's trash.
+  WriteFile(volume + "/.Trash-" + uid + "/files/again.txt", "x");
+  TrashFourWithPeers();
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "C:\\", 7), S_OK);
+  EXPECT_EQ(Query(shell), 0);
+  EXPECT_EQ(Entries(volume + "/.Trash-" + uid + "/files"), QStringList{"again.txt"});
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "E:\\", 7), E_INVALIDARG);
+}
+
+TEST(EventSound, ReturnsAtOnceAndSaysNothingWithoutASoundServer) {
+  QTemporaryDir dir;
+  const QByteArray log = QFile::encodeName(dir.path() + "/stderr");
+  fflush(stderr);
+  const int saved = dup(2);
+  const int fd = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(fd, 2);
+  ::close(fd);
+
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(PlayEventSound("trash-empty", "Trash emptied"));
+  const qint64 took = clock.elapsed();
+  // A second sound is taken only once the first has ended; wait for that twice.
+  for (int round = 0; round < 2; ++round)
+    while (!PlayEventSound("trash-empty", "Trash emptied") && clock.elapsed() < 10000)
+      QThread::msleep(10);
+  while (!PlayEventSound("trash-empty", "Trash emptied") && clock.elapsed() < 10000)
+    QThread::msleep(10);
+
+  fflush(stderr);
+  dup2(saved, 2);
+  ::close(saved);
+  EXPECT_LT(took, 50);
+  EXPECT_LT(clock.elapsed(), 10000);
+  EXPECT_EQ(ReadFile(dir.path() + "/stderr"), "");
+}
