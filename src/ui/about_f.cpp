@@ -1,5 +1,7 @@
 #include "ui/about_f.h"
 
+#include "platform/message_box.h"
+#include "platform/opener.h"
 #include "platform/screen_cursors.h"
 #include "ui/resources.h"
 #include "ui_about_f.h"
@@ -8,33 +10,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
 
-#include <cstring>
-
 TAboutBox* AboutBox = nullptr;
-
-namespace {
-
-// TODO(about): swap for the platform's plain message box and error text once they land.
-QString systemErrorText(int code) {
-  QByteArray text(std::strerror(code));
-  while (!text.isEmpty() && (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.'))
-    text.chop(1);
-  return QString::fromLocal8Bit(text);
-}
-
-void showPlainMessage(const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Brimvale"), text, QMessageBox::Ok);
-  box.setEscapeButton(QMessageBox::Ok);
-  box.exec();
-}
-
-}  // namespace
 
 TAboutBox::TAboutBox(QWidget* owner, brim::ShellServices& shell, CursorLoader loadLinkCursor)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -91,7 +72,7 @@ void TAboutBox::UrlMailClick(QObject* sender) {
   const QByteArray target = sender->property("hint").toString().toLocal8Bit();
   const intptr_t result = shell_.ShellExecuteA(parentWidget(), "open", target.constData(), nullptr,
                                                nullptr, brim::SW_SHOWNORMAL);
-  if (result <= 32) showPlainMessage(systemErrorText(shell_.lastError()));
+  if (result <= 32) brim::ShowPlainMessage(brim::SystemErrorText(shell_.lastError()));
 }
 
 void TAboutBox::cmdCloseClick() { done(QDialog::Accepted); }
