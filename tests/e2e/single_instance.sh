@@ -45,7 +45,12 @@ fi
 echo "platform: $QT_QPA_PLATFORM ${DISPLAY:-}"
 
 start_copy() { "$prog" >>"$work/log" 2>&1 & pids+=($!); last=$!; }
-alive() { kill -0 "$1" 2>/dev/null && ! grep -q '^Z' <(ps -o stat= -p "$1" 2>/dev/null); }
+# Running and not a zombie waiting to be collected (state is the field after "(comm)").
+alive() {
+  local state
+  state=$(sed -n 's/^.*) \(.\).*/\1/p' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
 socket_count() { find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s | wc -l; }
 leftovers() { find "$XDG_RUNTIME_DIR" -maxdepth 1 \( -name '*.lock' -o -type s \) | wc -l; }
 wait_listening() {
