@@ -65,7 +65,7 @@ TEST_F(AboutBoxTest, LayoutAndTextsAsDrawn) {
       {"Label1", {11, 31}, "Web site:"},
       {"lblWebsite", {75, 31}, "http://larchmoor.example/support.html"},
       {"Label2", {11, 57}, "E-mail:"},
-      {"lblEmail", {75, 57}, "support@larchmoor.example"},
+      {"lblEmail", {75, 57}, "help@larchmoor.example"},
       {"cmdReadme", {209, 130}, "&Read Me"},
       {"cmdClose", {2, 164}, "&Close"},
       {"Copyright", {70, 169}, "Copyright © 2004 Larchmoor"},
@@ -100,9 +100,13 @@ TEST_F(AboutBoxTest, LayoutAndTextsAsDrawn) {
     EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(Qt::blue)) << link;
   }
   EXPECT_TRUE(child<QPushButton>("cmdClose")->isDefault());
-  // Every text fits inside its parent.
-  for (QLabel* l : box->findChildren<QLabel*>())
+  // Every text fits inside its parent, and Read Me covers none of them.
+  const QRect readme = child<QWidget>("cmdReadme")->geometry();
+  for (QLabel* l : box->findChildren<QLabel*>()) {
     EXPECT_TRUE(l->parentWidget()->rect().contains(l->geometry())) << l->objectName().toStdString();
+    const QRect inBox(l->mapTo(box.get(), QPoint(0, 0)), l->size());
+    EXPECT_FALSE(inBox.intersects(readme)) << l->objectName().toStdString();
+  }
 }
 
 TEST_F(AboutBoxTest, HintsCarryTheTargetsAndAreNoToolTips) {
@@ -110,7 +114,7 @@ TEST_F(AboutBoxTest, HintsCarryTheTargetsAndAreNoToolTips) {
   EXPECT_EQ(web->property("hint").toString(), web->text());
   EXPECT_TRUE(web->text().endsWith(".example/support.html"));
   EXPECT_EQ(child<QLabel>("lblEmail")->property("hint").toString(),
-            "mailto:support@larchmoor.example?Subject=Brimvale question or comment");
+            "mailto:help@larchmoor.example?Subject=Brimvale question or comment");
   EXPECT_EQ(child<QPushButton>("cmdReadme")->property("hint").toString(), "readme.txt");
   for (QWidget* w : box->findChildren<QWidget*>()) EXPECT_TRUE(w->toolTip().isEmpty());
 }
@@ -276,3 +280,16 @@ TEST(AboutBoxExecute, OwnerGoneDuringTheRunIsNoCrash) {
 }
 
 }  // namespace
+
+// For a look at the real thing: tests/e2e/about_screenshot.sh runs this under an X server with
+// BRIMVALE_ABOUT_SCREENSHOT naming the PNG to write.
+TEST(AboutBoxPicture, Screenshot) {
+  const QString path = qEnvironmentVariable("BRIMVALE_ABOUT_SCREENSHOT");
+  if (path.isEmpty()) GTEST_SKIP() << "set BRIMVALE_ABOUT_SCREENSHOT to a PNG path";
+  FakeShell shell;
+  TAboutBox box(nullptr, shell);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  QTest::qWait(200);
+  ASSERT_TRUE(box.grab().save(path, "PNG"));
+}
