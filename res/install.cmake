@@ -1,0 +1,41 @@
+# Desktop integration: the program's icons in the hicolor theme, a launcher in the applications
+# menu, the user's read-me, and an XDG autostart entry so Brimvale starts with the session.
+# Both launchers start the program in the read-me's folder: the About box opens "readme.txt"
+# from the current directory.
+set(BRIMVALE_DOC_SUBDIR ${CMAKE_INSTALL_DATADIR}/doc/brimvale)
+
+foreach(size 16 32 48 64 128 256)
+  install(FILES ${CMAKE_SOURCE_DIR}/res/icons/brimvale-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME brimvale.png)
+endforeach()
+
+install(FILES ${CMAKE_SOURCE_DIR}/readme.txt DESTINATION ${BRIMVALE_DOC_SUBDIR})
+
+# The launchers name absolute paths, so they are written at install time, when the final prefix
+# (also one given with cmake --install --prefix) is known.
+set(_brimvale_desktop ${CMAKE_BINARY_DIR}/desktop/brimvale.desktop)
+install(CODE "
+  set(BRIMVALE_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  set(BRIMVALE_DOCDIR \"\${CMAKE_INSTALL_PREFIX}/${BRIMVALE_DOC_SUBDIR}\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/res/brimvale.desktop.in\" \"${_brimvale_desktop}\" @ONLY)
+")
+install(FILES ${_brimvale_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# Autostart entries are read from $XDG_CONFIG_DIRS/autostart, /etc/xdg/autostart by default,
+# which a /usr/local prefix does not reach: the prefixes /usr and /usr/local put the entry
+# there, others under <prefix>/etc/xdg/autostart; BRIMVALE_AUTOSTART_DIR names any folder.
+set(BRIMVALE_AUTOSTART_DIR "" CACHE PATH "Folder for the log-in autostart entry (empty: by prefix)")
+install(CODE "
+  set(_dir \"${BRIMVALE_AUTOSTART_DIR}\")
+  if(_dir STREQUAL \"\")
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\" OR CMAKE_INSTALL_PREFIX STREQUAL \"/usr/local\")
+      set(_dir /etc/xdg/autostart)
+    else()
+      set(_dir \"\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
+    endif()
+  elseif(NOT IS_ABSOLUTE \"\${_dir}\")
+    set(_dir \"\${CMAKE_INSTALL_PREFIX}/\${_dir}\")
+  endif()
+  file(INSTALL \"${_brimvale_desktop}\" DESTINATION \"\${_dir}\")
+")
