@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
@@ -273,6 +274,46 @@ TEST_F(TraySni, PanelRestartOrGoneKeepsTheIcon) {
   watcher = std::make_unique<Watcher>();
   ASSERT_TRUE(watcher->start());
   activateRunsTheDoubleClickAndMenuIsOffered(tray, rec, watcher->nextLine(5000));
+}
+
+// ---- XEmbed: a real tray host (trayer) under an X server, driven by xdotool -----------------
+
+void xdotool(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"), args);
+  EXPECT_TRUE(QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 10000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+TEST(TrayXEmbed, OnlyDoubleClickAndRightPressReachTheOwner) {
+  if (QGuiApplication::platformName() != "xcb" || qEnvironmentVariableIsEmpty("BRIMVALE_XEMBED_TRAY"))
+    GTEST_SKIP() << "needs an X server with a tray host (tests/e2e/tray_xembed.sh)";
+  IconRecord rec;
+  TrayIcons tray;
+  ASSERT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
+  ASSERT_EQ(tray.backend(), TrayBackend::XEmbed);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tray.icon()->geometry().isValid() && tray.icon()->geometry().width() > 1; }, 5000))
+      << "the icon never embedded";
+  QTest::qWait(300);
+  const QPoint at = tray.icon()->geometry().center();
+  xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+
+  xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+  QTest::qWaitFor([&] { return !rec.window.got.empty(); }, 3000);
+  QTest::qWait(500);
+  const std::vector<Message> dbl = {{brim::WM_TRAYICON, 0, brim::WM_LBUTTONDBLCLK}};
+  EXPECT_EQ(rec.window.got, dbl);
+
+  xdotool({"click", "1"});
+  QTest::qWait(700);
+  EXPECT_EQ(rec.window.got, dbl) << "a single click does nothing";
+
+  xdotool({"click", "3"});
+  QTest::qWaitFor([&] { return rec.window.got.size() > 1; }, 3000);
+  QTest::qWait(300);
+  const std::vector<Message> both = {dbl[0], {brim::WM_TRAYICON, 0, brim::WM_RBUTTONDOWN}};
+  EXPECT_EQ(rec.window.got, both);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the owner pops the menu, not Qt";
 }
 
 }  // namespace
