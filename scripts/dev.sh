@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool trayer imagemagick dbus dbus-x11
   trash-cli libglib2.0-bin python3 python3-gi gir1.2-gtk-3.0
   qt6-qpa-plugins fonts-dejavu-core
+  xdg-utils gvfs
   fonts-urw-base35
 )
 
