@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -130,6 +131,16 @@ TEST_F(OptionsWindowTest, WindowFrameFontAndDesignState) {
   EXPECT_FALSE(form.cmdApply->isEnabled());
   EXPECT_EQ(tmrDocs().interval(), 60000);
   EXPECT_TRUE(tmrDocs().enabled());  // counts from creation until start-up arms or stops it
+}
+
+TEST_F(OptionsWindowTest, AMenuBarAddsToTheHeightOnly) {
+  TfrmBrimvale form(FormServices{&store_, &shell_, timers_.factory()});
+  form.menuBar()->addMenu("&File");
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(form.centralWidget()->size(), QSize(226, 242));
+  EXPECT_EQ(form.size(), QSize(226, 242 + form.menuBar()->height()));
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
 }
 
 TEST_F(OptionsWindowTest, NoCaptionIsClippedInTheFontAtHand) {

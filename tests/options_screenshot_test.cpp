@@ -1,0 +1,41 @@
+// Shows the options window on whatever display the test runs on and saves a picture of it, for a
+// person to compare with the intended layout. Runs only when BRIMVALE_SCREENSHOT names the file
+// (tests/e2e/options_screenshot.sh does this under a private X server).
+#include "support/fake_shell.h"
+#include "support/fake_timer.h"
+#include "support/memory_registry.h"
+#include "ui/brimvale_f.h"
+#include "ui/spin_edit.h"
+
+#include <QFontInfo>
+#include <QPixmap>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+TEST(OptionsScreenshot, SavesTheShownWindow) {
+  const QString file = qEnvironmentVariable("BRIMVALE_SCREENSHOT");
+  if (file.isEmpty()) GTEST_SKIP() << "BRIMVALE_SCREENSHOT not set";
+
+  MemoryRegistry store;
+  store.setDword("Recent Docs", 1);
+  store.setDword("Recycle Bin", 1);
+  store.setDword("No Confirm", 1);
+  store.setDword("Minute Option", 1);
+  store.setString("Minutes", "15");
+  FakeShell shell;
+  FakeTimers timers;
+  TfrmBrimvale form(FormServices{&store, &shell, timers.factory()});
+  form.FormCreate();
+  form.ShowOptions();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QTest::qWait(300);
+
+  const QFontInfo font(form.font());
+  std::cout << "font: " << font.family().toStdString() << " " << font.pointSizeF() << "pt "
+            << font.pixelSize() << "px; logical dpi " << form.logicalDpiX() << "; window "
+            << form.width() << "x" << form.height() << "; client "
+            << form.centralWidget()->width() << "x" << form.centralWidget()->height() << "\n";
+  ASSERT_TRUE(form.grab().save(file, "PNG"));
+}
