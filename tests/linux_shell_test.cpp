@@ -352,7 +352,8 @@ TEST_P(Failures, AreReportedOnlyWhenAWindowWasAllowed) {
   const FailureCase& c = GetParam();
   TrashFourWithPeers();
   const QString stuck = Trash() + "/files/put folder/deep/inner.txt";
-  if (!Exec("chattr", {"+i", stuck}).ok()) GTEST_SKIP() << "needs root on a file system with chattr";
+  if (!Exec("chattr", {"+i", stuck}).ok())
+    GTEST_SKIP() << "needs root on a file system with chattr";
   LinuxShell shell(env());
   const int32_t status = shell.SHEmptyRecycleBinA(nullptr, "", c.flags);
   Exec("chattr", {"-i", stuck});
@@ -419,16 +420,15 @@ TEST_P(QueryArguments, OnlyDriveCWithTheClassicRecordSize) {
   EXPECT_EQ(info.i64NumItems, c.ok ? 4 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, QueryArguments,
-    ::testing::Values(QueryCase{"drive_c", "C:\\", 20, true},
-                      QueryCase{"lower_case", "c:\\", 20, true},
-                      QueryCase{"other_drive", "D:\\", 20, false},
-                      QueryCase{"all_drives", "", 20, false},
-                      QueryCase{"null_root", nullptr, 20, false},
-                      QueryCase{"wide_record", "C:\\", 24, false},
-                      QueryCase{"no_size", "C:\\", 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, QueryArguments,
+                         ::testing::Values(QueryCase{"drive_c", "C:\\", 20, true},
+                                           QueryCase{"lower_case", "c:\\", 20, true},
+                                           QueryCase{"other_drive", "D:\\", 20, false},
+                                           QueryCase{"all_drives", "", 20, false},
+                                           QueryCase{"null_root", nullptr, 20, false},
+                                           QueryCase{"wide_record", "C:\\", 24, false},
+                                           QueryCase{"no_size", "C:\\", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTrash, AnUnreadableTrashIsAFailedQueryAndNoItems) {
   QDir().mkpath(Trash());
@@ -450,7 +450,8 @@ TEST_F(ShellTrash, DriveCLooksEmptyYetTheEmptyReachesEveryVolumesTrash) {
   WriteFile(volume + "/.Trash-" + uid + "/info/on-volume.txt.trashinfo",
             "[Trash Info]\nPath=on-volume.txt\nDeletionDate=2024-01-01T00:00:00\n");
   WriteFile(volume + "/data.txt", "sentinel");
-  WriteFile(mountInfo_, "40 25 8:1 / " + QFile::encodeName(volume) + " rw,relatime shared:1 - ext4 /dev/vdb rw\n");
+  WriteFile(mountInfo_, "40 25 8:1 / " + QFile::encodeName(volume) +
+                            " rw,relatime shared:1 - ext4 /dev/vdb rw\n");
   LinuxShell shell(env());
   TSettings settings;
   settings.NoConfirm = settings.NoProgress = settings.NoSound = 1;

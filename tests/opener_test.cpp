@@ -82,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "http://www.example.com/support.html"},
         OpenCase{"secure_web_upper_case", "HTTPS://Example.com/a?b=c", nullptr, 0,
                  "https://example.com/a?b=c"},
-        OpenCase{"mail_with_subject", "mailto:help@example.com?Subject=Brimvale question or comment",
-                 nullptr, 0, "mailto:help@example.com?Subject=Brimvale%20question%20or%20comment"},
+        OpenCase{"mail_with_subject",
+                 "mailto:help@example.com?Subject=Brimvale question or comment", nullptr, 0,
+                 "mailto:help@example.com?Subject=Brimvale%20question%20or%20comment"},
         OpenCase{"relative_file", "readme.txt", "readme.txt", 0, "{cwd}/readme.txt"},
         OpenCase{"file_named_like_an_option", "--help", "--help", 0, "{cwd}/--help"},
         OpenCase{"file_with_shell_characters", "a;b $(c) `d`.txt", "a;b $(c) `d`.txt", 0,
@@ -107,7 +108,8 @@ TEST_F(Opener, ShellExecuteStartsTheHandlerDetachedWithOneArgument) {
   const intptr_t r = shell.ShellExecuteA(nullptr, "open", "it's $HOME; rm -rf x.txt", nullptr,
                                          nullptr, SW_SHOWNORMAL);
   EXPECT_GT(r, 32);
-  EXPECT_EQ(handlerArguments(), QList<QByteArray>{QFile::encodeName(cwd()) + "/it's $HOME; rm -rf x.txt"});
+  EXPECT_EQ(handlerArguments(),
+            QList<QByteArray>{QFile::encodeName(cwd()) + "/it's $HOME; rm -rf x.txt"});
 }
 
 TEST_F(Opener, AMissingReadmeFailsBeforeAnythingStartsWithTheFileNotFoundCode) {

@@ -59,8 +59,8 @@ elif mode == 'watch':
 )PY";
 
 int GtkCount() {
-  const Result r = Exec(Python(), {QStringLiteral("-c"), QString::fromUtf8(kGtkRecent),
-                                QStringLiteral("count")});
+  const Result r = Exec(
+      Python(), {QStringLiteral("-c"), QString::fromUtf8(kGtkRecent), QStringLiteral("count")});
   return r.ok() ? r.out.trimmed().toInt() : -1;
 }
 
@@ -87,13 +87,13 @@ GLib.MainLoop().run()
 )PY";
 
 mode_t Mode(const QString& path) {
-  struct stat st{};
+  struct stat st {};
   ::stat(QFile::encodeName(path).constData(), &st);
   return st.st_mode & 07777;
 }
 
 ino_t Inode(const QString& path) {
-  struct stat st{};
+  struct stat st {};
   ::stat(QFile::encodeName(path).constData(), &st);
   return st.st_ino;
 }
@@ -115,8 +115,8 @@ class RecentDocs : public ::testing::Test {
 TEST_F(RecentDocs, GtkReadsAnEmptyListAfterTheClearAndARunningGtkReloadsIt) {
   WriteFile(Home() + "/a.txt", "a");
   WriteFile(Home() + "/b.txt", "b");
-  const Result added = Exec(Python(), {"-c", QString::fromUtf8(kGtkRecent), "add", Home() + "/a.txt",
-                                    Home() + "/b.txt"});
+  const Result added = Exec(
+      Python(), {"-c", QString::fromUtf8(kGtkRecent), "add", Home() + "/a.txt", Home() + "/b.txt"});
   ASSERT_TRUE(added.ok()) << added.err.toStdString();
   ASSERT_EQ(added.out.trimmed(), "2");
   ASSERT_EQ(GtkCount(), 2);
@@ -140,7 +140,8 @@ TEST_F(RecentDocs, GtkReadsAnEmptyListAfterTheClearAndARunningGtkReloadsIt) {
   EXPECT_EQ(Mode(xbel()), 0600u);
   EXPECT_NE(Inode(xbel()), before) << "replaced in place rather than by a rename";
   EXPECT_TRUE(Exists(Home() + "/a.txt"));
-  EXPECT_EQ(QDir(DataHome()).entryList(QDir::Files | QDir::Hidden), QStringList{"recently-used.xbel"})
+  EXPECT_EQ(QDir(DataHome()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"recently-used.xbel"})
       << "a temporary file was left behind";
 }
 
@@ -180,8 +181,9 @@ TEST_F(RecentDocs, AbsentListsStayAbsentAndOtherFlagsDoNothing) {
 
 TEST_F(RecentDocs, OlderListsAreRewrittenInTheirOwnEmptyForm) {
   WriteFile(Home() + "/.recently-used.xbel", "<xbel><bookmark href=\"file:///x\"/></xbel>");
-  WriteFile(Home() + "/.recently-used", "<?xml version=\"1.0\"?>\n<RecentFiles><RecentItem>"
-                                        "<URI>file:///x</URI></RecentItem></RecentFiles>\n");
+  WriteFile(Home() + "/.recently-used",
+            "<?xml version=\"1.0\"?>\n<RecentFiles><RecentItem>"
+            "<URI>file:///x</URI></RecentItem></RecentFiles>\n");
   ::chmod(QFile::encodeName(Home() + "/.recently-used").constData(), 0664);
   const RecentClearResult r = ClearRecentFiles(Places());
   EXPECT_EQ(r.listsEmptied, 2);
@@ -212,9 +214,11 @@ TEST_F(RecentDocs, KdeEntriesGoAndNothingElseIsTouched) {
   WriteFile(dir + "/report.odt.desktop", "[Desktop Entry]\nURL=file:///x\n");
   WriteFile(dir + "/weird\nname.desktop", "x");
   ASSERT_EQ(::symlink(QFile::encodeName(outside + "/target.txt").constData(),
-                      QFile::encodeName(dir + "/link.desktop").constData()), 0);
+                      QFile::encodeName(dir + "/link.desktop").constData()),
+            0);
   ASSERT_EQ(::symlink(QFile::encodeName(outside + "/inner").constData(),
-                      QFile::encodeName(dir + "/dirlink.desktop").constData()), 0);
+                      QFile::encodeName(dir + "/dirlink.desktop").constData()),
+            0);
   ASSERT_EQ(::symlink("/nonexistent", QFile::encodeName(dir + "/dangling.desktop").constData()), 0);
   QDir().mkpath(dir + "/folder.desktop");
   WriteFile(dir + "/folder.desktop/inside.desktop", "keep");
@@ -225,8 +229,8 @@ TEST_F(RecentDocs, KdeEntriesGoAndNothingElseIsTouched) {
   const RecentClearResult r = ClearRecentFiles(Places());
   EXPECT_EQ(r.entriesRemoved, 5);
   EXPECT_EQ(r.failures, 0);
-  QStringList left = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                         QDir::NoDotAndDotDot);
+  QStringList left =
+      QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   left.sort();
   EXPECT_EQ(left, (QStringList{".desktop", "folder.desktop", "notes.txt"}));
   EXPECT_EQ(ReadFile(outside + "/target.txt"), "keep");
@@ -240,14 +244,15 @@ TEST_F(RecentDocs, ARecentDocumentsFolderThatIsALinkIsNotEntered) {
   WriteFile(elsewhere + "/precious.desktop", "keep");
   QDir().mkpath(DataHome());
   ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(),
-                      QFile::encodeName(DataHome() + "/RecentDocuments").constData()), 0);
+                      QFile::encodeName(DataHome() + "/RecentDocuments").constData()),
+            0);
   ClearRecentFiles(Places());
   EXPECT_EQ(ReadFile(elsewhere + "/precious.desktop"), "keep");
 }
 
 struct DataHomeCase {
   const char* name;
-  const char* value;  // nullptr: unset
+  const char* value;     // nullptr: unset
   const char* expected;  // relative to HOME, or absolute
 };
 

@@ -64,8 +64,7 @@ EmptyProgressWindow::EmptyProgressWindow(QWidget* owner, int64_t total,
                                          std::function<void()> onCancel, int showDelayMs)
     : total_(total) {
   auto* dialog = new QProgressDialog(ProgressText(0, total), QStringLiteral("Cancel"), 0,
-                                     total < 0 ? 0 : int(std::min<int64_t>(total, INT_MAX)),
-                                     owner);
+                                     total < 0 ? 0 : int(std::min<int64_t>(total, INT_MAX)), owner);
   dialog->setObjectName(QString::fromLatin1(kEmptyProgressName));
   dialog->setWindowTitle(kTitle);
   // Modeless: the program's timers, tray and menus go on working while the trash empties.

@@ -25,9 +25,8 @@ struct LinuxShell::Impl {
     if (!env.confirm) env.confirm = AskEmptyTrash;
     if (!env.report) env.report = ReportEmptyFailures;
     if (!env.playSound) env.playSound = [] { PlayEventSound("trash-empty", "Trash emptied"); };
-    if (!env.empty) env.empty = [](const auto& dirs, const auto& c) {
-      return EmptyTrashDirectories(dirs, c);
-    };
+    if (!env.empty)
+      env.empty = [](const auto& dirs, const auto& c) { return EmptyTrashDirectories(dirs, c); };
   }
 
   int32_t emptyBins(QWidget* owner, const std::vector<std::string>& dirs, uint32_t flags);
@@ -96,7 +95,8 @@ int32_t LinuxShell::SHEmptyRecycleBinA(QWidget* owner, const char* rootPath, uin
     dirs = FindTrashDirectories(impl_->env.trash);
   } else if (IsDriveC(rootPath)) {
     struct stat st;
-    if (::stat(impl_->env.trash.homeTrash.c_str(), &st) == 0) dirs.push_back(impl_->env.trash.homeTrash);
+    if (::lstat(impl_->env.trash.homeTrash.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      dirs.push_back(impl_->env.trash.homeTrash);
   } else {
     return E_INVALIDARG;
   }

@@ -14,10 +14,10 @@ namespace brim {
 
 // Status values of the recycle-bin calls, in their classic form.
 constexpr int32_t S_OK = 0;
-constexpr int32_t E_ABORT = int32_t(0x80004004);     // the user said No or cancelled
-constexpr int32_t E_FAIL = int32_t(0x80004005);      // something could not be read or removed
+constexpr int32_t E_ABORT = int32_t(0x80004004);  // the user said No or cancelled
+constexpr int32_t E_FAIL = int32_t(0x80004005);   // something could not be read or removed
 constexpr int32_t E_INVALIDARG = int32_t(0x80070057);
-constexpr int32_t E_BUSY = int32_t(0x800700AA);      // an empty is already under way
+constexpr int32_t E_BUSY = int32_t(0x800700AA);  // an empty is already under way
 
 class LinuxShell final : public ShellServices {
  public:
@@ -25,11 +25,11 @@ class LinuxShell final : public ShellServices {
   struct Environment {
     TrashPaths trash = TrashPaths::ForCurrentUser();
     RecentPlaces recent = RecentPlaces::ForCurrentUser();
-    std::function<bool(QWidget* owner, int64_t items)> confirm;          // AskEmptyTrash
-    std::function<void(QWidget* owner, const EmptyResult&)> report;      // ReportEmptyFailures
-    std::function<void()> playSound;                                     // "trash-empty"
+    std::function<bool(QWidget* owner, int64_t items)> confirm;      // AskEmptyTrash
+    std::function<void(QWidget* owner, const EmptyResult&)> report;  // ReportEmptyFailures
+    std::function<void()> playSound;                                 // "trash-empty"
     std::function<EmptyResult(const std::vector<std::string>&, const EmptyControl&)> empty;
-    Launcher launch;                                                     // StartDetached
+    Launcher launch;  // StartDetached
     int progressShowDelayMs = 400;
   };
 
@@ -41,8 +41,8 @@ class LinuxShell final : public ShellServices {
   int32_t SHQueryRecycleBinA(const char* rootPath, SHQUERYRBINFO* info) override;
   int32_t SHEmptyRecycleBinA(QWidget* owner, const char* rootPath, uint32_t flags) override;
   bool Shell_NotifyIconA(uint32_t message, NOTIFYICONDATA* data) override;
-  intptr_t ShellExecuteA(QWidget* owner, const char* verb, const char* file,
-                         const char* parameters, const char* directory, int showCmd) override;
+  intptr_t ShellExecuteA(QWidget* owner, const char* verb, const char* file, const char* parameters,
+                         const char* directory, int showCmd) override;
   int lastError() const override;
 
   // True while SHEmptyRecycleBinA runs (its question, deletion or report).

@@ -111,9 +111,8 @@ RecentPlaces RecentPlaces::ForCurrentUser() {
   RecentPlaces places;
   places.home = QDir::homePath();
   const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-  places.dataHome = QDir::isAbsolutePath(dataHome)
-                        ? dataHome
-                        : places.home + QStringLiteral("/.local/share");
+  places.dataHome =
+      QDir::isAbsolutePath(dataHome) ? dataHome : places.home + QStringLiteral("/.local/share");
   return places;
 }
 

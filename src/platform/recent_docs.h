@@ -6,8 +6,8 @@
 namespace brim {
 
 struct RecentPlaces {
-  QString home;      // $HOME
-  QString dataHome;  // $XDG_DATA_HOME, or ~/.local/share when unset or relative
+  QString home;             // $HOME
+  QString dataHome;         // $XDG_DATA_HOME, or ~/.local/share when unset or relative
   int busTimeoutMs = 1000;  // bound on each talk with the session bus
 
   static RecentPlaces ForCurrentUser();
@@ -17,8 +17,8 @@ struct RecentPlaces {
 extern const char kEmptyXbel[];
 
 struct RecentClearResult {
-  int listsEmptied = 0;       // list files rewritten empty
-  int entriesRemoved = 0;     // KDE RecentDocuments entries
+  int listsEmptied = 0;    // list files rewritten empty
+  int entriesRemoved = 0;  // KDE RecentDocuments entries
   bool activityStatsCleared = false;
   int failures = 0;
 };

@@ -26,7 +26,7 @@ struct Result {
 };
 
 inline Result Exec(const QString& program, const QStringList& args, int timeoutMs = 30000,
-                const QByteArray& input = {}) {
+                   const QByteArray& input = {}) {
   QProcess p;
   p.start(program, args);
   Result r;
