@@ -386,19 +386,24 @@ TEST_F(OptionsWindowTest, SessionEndSavesHidesAndDoesNotObject) {
   EXPECT_EQ(store_.dword("Recent Docs"), 1u);
 }
 
-TEST_F(OptionsWindowTest, ExitSavesClosesAndFreesTheWindow) {
-  StoreDesignState();
-  Shown();
-  QPointer<TfrmBrimvale> window = form_;
-  form_ = nullptr;  // it frees itself
-  store_.keys.clear();
-  window->Exit();
-  ASSERT_FALSE(window.isNull());  // freed only once pending events are handled
-  EXPECT_EQ(window->Closing, 1);
-  EXPECT_FALSE(window->isVisible());
-  EXPECT_EQ(store_.dword("Recent Docs"), 1u);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(window.isNull());
+TEST_F(OptionsWindowTest, ExitSavesClosesAndFreesTheWindowShownOrHidden) {
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "hidden");
+    StoreDesignState();
+    if (shown) Shown();
+    else Start();
+    QPointer<TfrmBrimvale> window = form_;
+    form_ = nullptr;  // it frees itself
+    store_.keys.clear();
+    window->Exit();
+    ASSERT_FALSE(window.isNull());  // freed only once pending events are handled
+    EXPECT_EQ(window->Closing, 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(store_.dword("Recent Docs"), 1u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    timers_.made.clear();
+  }
 }
 
 TEST_F(OptionsWindowTest, RefusedTimerAfterOkayKeepsTheWindowAndApply) {

@@ -118,6 +118,7 @@ void TfrmBrimvale::FormCreate() {
 void TfrmBrimvale::HideToTray() { hide(); }
 
 void TfrmBrimvale::ShowOptions() {
+  setWindowState(windowState() & ~Qt::WindowMinimized);  // a window manager may have minimised it
   show();
   raise();
   activateWindow();
