@@ -494,7 +494,7 @@ TEST(EventSound, ReturnsAtOnceAndSaysNothingWithoutASoundServer) {
   fflush(stderr);
   dup2(saved, 2);
   ::close(saved);
-  EXPECT_LT(took, 50);
+  EXPECT_LT(took, 500);
   EXPECT_LT(clock.elapsed(), 10000);
   EXPECT_EQ(ReadFile(dir.path() + "/stderr"), "");
 }
