@@ -4,7 +4,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-out=${BRIMVALE_FUZZ_DIR:-$root/build-fuzz}
+out=${BRIMVALE_FUZZ_DIR:-$root/build-fuzz-reg}
 seconds=${1:-240}
 shift || true
 mkdir -p "$out/corpus"

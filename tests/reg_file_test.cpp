@@ -4,6 +4,7 @@
 #include "platform/reg_format.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -460,6 +461,21 @@ TEST_F(RegFile, OverlappingWriteKeysKeepEachOthersValues) {
   EXPECT_EQ(Query(store_, "From B", &type, &bytes), kRegSuccess);
 }
 
+// A saver killed between creating the lock file and writing its id into it leaves an empty lock
+// that no process id can clear; it is taken over once it is a few seconds old.
+TEST_F(RegFile, EmptyLockLeftByACrashIsTakenOver) {
+  ASSERT_EQ(Save(store_, "Before", kRegDword, {1, 0, 0, 0}), kRegSuccess);
+  QFile lock(path() + ".lock");
+  ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTimeUtc().addMSecs(-4000),
+                               QFileDevice::FileModificationTime));
+  lock.close();
+  QElapsedTimer t;
+  t.start();
+  EXPECT_EQ(Save(store_, "After", kRegDword, {1, 0, 0, 0}), kRegSuccess);
+  EXPECT_LT(t.elapsed(), 4000);
+}
+
 TEST_F(RegFile, TwoProcessesSavingAtOnceLoseNothing) {
   constexpr int kCount = 40;
   std::unique_ptr<QProcess> a(StartChild(path(), "writer", {{"BRIM_REG_PREFIX", "A"},
@@ -517,9 +533,10 @@ TEST_F(RegFile, KillDuringSavesLeavesTheOldOrTheNewFile) {
   }
   EXPECT_TRUE(asideFiles().isEmpty());
   std::cout << "saves: " << lastCounter << " across " << kRounds << " killed savers\n";
-  // The lock a killed saver left behind does not hold up the next save.
+  // The lock a killed saver left behind does not stop the next save (at worst it waits for the
+  // lock to turn stale, when the saver died before writing its id into it).
   QElapsedTimer t;
   t.start();
   EXPECT_EQ(Save(store_, "After", kRegDword, {1, 0, 0, 0}), kRegSuccess);
-  EXPECT_LT(t.elapsed(), 5000);
+  EXPECT_LT(t.elapsed(), 8000);
 }

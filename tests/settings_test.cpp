@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "support/reg_fake.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -214,6 +215,30 @@ TEST(SettingsFile, FirstSaveCreatesTheKeyAndLoadsBack) {
             "\"No Sound\"=dword:00000001\n");
 
   TSettings loaded = Prefilled();
+  LoadSettings(store, loaded);
+  EXPECT_EQ(loaded, s);
+}
+
+TEST(SettingsFile, UnreadableFileKeepsTheRecordAndIsMovedAsideOnSave) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RegFileStore store(dir.filePath("Brimvale.reg"));
+  {
+    QFile f(store.file());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Windows Registry Editor Version 5.00\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Larchmoor\\Brimvale]\n"
+            "\"Recycle Bin\"=dword:00000000\n"
+            "garbage\n");
+  }
+  TSettings s = Prefilled();
+  LoadSettings(store, s);
+  EXPECT_EQ(s, Prefilled());
+
+  s.Minutes = QStringLiteral("7");
+  ASSERT_EQ(SaveSettings(store, s), kRegSuccess);
+  EXPECT_EQ(QDir(dir.path()).entryList({"Brimvale.reg.bad-*"}, QDir::Files).size(), 1);
+  TSettings loaded;
   LoadSettings(store, loaded);
   EXPECT_EQ(loaded, s);
 }

@@ -15,6 +15,10 @@ namespace brim {
 
 namespace {
 
+// A lock whose owner died is taken over at once, except one killed before it wrote its id into
+// the lock file: that one counts as stale by age. Saves take well under a second (files are
+// capped at a few MiB), so a short stale time only delays the next save after such a crash.
+constexpr int kLockStaleMs = 5000;
 constexpr int kLockWaitMs = 10000;
 constexpr uint32_t kMaxValueSize = 1024 * 1024;
 constexpr qsizetype kMaxNameSize = 16383;
@@ -87,6 +91,7 @@ bool MoveAside(const QString& file) {
 int32_t Commit(const QString& file, const QString& path, const QList<RegValue>& writes) {
   if (!MakePrivateDirs(QFileInfo(file).path())) return kRegAccessDenied;
   QLockFile lock(file + ".lock");
+  lock.setStaleLockTime(kLockStaleMs);
   if (!lock.tryLock(kLockWaitMs)) return kRegAccessDenied;
 
   RegDocument doc;
