@@ -6,7 +6,9 @@
 #   sudo bench/run-trash-bench.sh [--quick] [--rounds N] [--only flat|nested|chain|query]
 #
 # Needs root (mount), trash-cli and bleachbit. BUILD_DIR picks the build directory
-# (default build-bench); IMAGE_DIR where the 4 GiB sparse image goes (default /var/tmp).
+# (default build-bench). IMAGE_DIR is where the 4 GiB sparse image goes: /dev/shm by default when
+# it has room (about 1.5 GiB gets written), so the image's own writes never wait on a real disk
+# shared with other work; /var/tmp otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "$(id -u)" -eq 0 ] || { echo "run as root: the benchmark mounts a loop image" >&2; exit 1; }
@@ -18,7 +20,14 @@ build=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target trash_bench -j2 >/dev/null
 
-scratch=$(mktemp -d "${IMAGE_DIR:-/var/tmp}/trash-bench.XXXXXX")
+image_dir=${IMAGE_DIR:-}
+if [ -z "$image_dir" ]; then
+  image_dir=/var/tmp
+  avail=$(df --output=avail -k /dev/shm 2>/dev/null | tail -1 || echo 0)
+  [ "${avail:-0}" -gt $((3 * 1024 * 1024)) ] && image_dir=/dev/shm
+fi
+scratch=$(mktemp -d "$image_dir/trash-bench.XXXXXX")
+echo "image in $image_dir; load average $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores"
 mnt="$scratch/mnt"
 cleanup() {
   mountpoint -q "$mnt" && umount "$mnt"

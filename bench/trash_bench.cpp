@@ -3,6 +3,7 @@
 // which prepares a loop-mounted ext4 file system; see bench/README.md.
 //
 //   trash_bench <work-dir> [--quick] [--rounds N] [--only flat|nested|chain|query]
+//               [--contenders ours,rm -rf,trash-cli,bleachbit] [--flat N]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -152,6 +153,7 @@ bool Run(const std::vector<std::string>& argv, const std::string& home) {
 struct Contender {
   std::string name;
   std::function<bool(const std::string& home, const std::string& trash)> run;
+  int flatRounds = 0;  // if set, at most this many rounds on 100,000 flat items (slow peers)
 };
 
 double Median(std::vector<double> v) {
@@ -178,6 +180,7 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
   for (int r = 0; r < rounds; ++r) {
     for (size_t k = 0; k < contenders.size(); ++k) {
       const Contender& c = contenders[(k + r) % contenders.size()];
+      if (shape == Shape::Flat && c.flatRounds > 0 && r >= c.flatRounds) continue;
       std::string home = work + "/home-" + std::to_string(serial++);
       std::string trash = BuildTrash(home, shape, flatCount);
       int64_t before = CountFiles(trash);
@@ -266,12 +269,14 @@ int main(int argc, char** argv) {
   int rounds = 3;
   int flatCount = 100000;
   std::string only;
+  std::string pick;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--quick") rounds = 1;
     else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else if (a == "--only" && i + 1 < argc) only = argv[++i];
     else if (a == "--flat" && i + 1 < argc) flatCount = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--contenders" && i + 1 < argc) pick = argv[++i];
   }
 
   std::vector<Contender> all = {
@@ -284,16 +289,29 @@ int main(int argc, char** argv) {
        [](const std::string& home, const std::string& trash) {
          return Run({"rm", "-rf", trash + "/files", trash + "/info"}, home);
        }},
-      {"trash-cli", [](const std::string& home, const std::string&) { return Run({"trash-empty"}, home); }},
+      {"trash-cli", [](const std::string& home, const std::string&) { return Run({"trash-empty"}, home); },
+       2},
       {"bleachbit",
        [](const std::string& home, const std::string&) {
          return Run({"bleachbit", "--clean", "system.trash"}, home);
-       }},
+       },
+       1},
   };
+  if (!pick.empty()) {
+    std::vector<Contender> chosen;
+    for (auto& c : all)
+      if (("," + pick + ",").find("," + c.name + ",") != std::string::npos) chosen.push_back(c);
+    if (chosen.empty() || chosen[0].name != "ours") {
+      std::fprintf(stderr, "--contenders must include ours\n");
+      return 2;
+    }
+    all = chosen;
+  }
 
   std::printf("trash_bench in %s, %d round(s)\n", work.c_str(), rounds);
   if (only.empty() || only == "flat")
-    Scenario(work, "100,000 flat one-KiB items", Shape::Flat, flatCount, rounds, all);
+    Scenario(work, (std::to_string(flatCount) + " flat one-KiB items").c_str(), Shape::Flat,
+             flatCount, rounds, all);
   if (only.empty() || only == "nested")
     Scenario(work, "10,000 one-KiB files in nested folders (20 items, 620 folders)", Shape::Nested,
              0, std::max(rounds, 5), all);

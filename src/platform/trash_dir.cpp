@@ -24,8 +24,8 @@ bool IsDots(const char* n) { return n[0] == '.' && (n[1] == 0 || (n[1] == '.' &&
 
 // Calls fn(ino, type, name) for every entry; 0 or errno.
 template <typename Fn>
-int ForEach(int dirFd, Fn&& fn) {
-  if (lseek(dirFd, 0, SEEK_SET) < 0) return errno;
+int ForEach(int dirFd, bool rewind, Fn&& fn) {
+  if (rewind && lseek(dirFd, 0, SEEK_SET) < 0) return errno;
   alignas(8) static thread_local char buf[kBufSize];
   for (;;) {
     ssize_t n = getdents64(dirFd, buf, kBufSize);
@@ -45,16 +45,16 @@ int ForEach(int dirFd, Fn&& fn) {
 
 }  // namespace
 
-int ReadEntries(int dirFd, std::vector<DirEntry>& out) {
+int ReadEntries(int dirFd, std::vector<DirEntry>& out, bool rewind) {
   out.clear();
-  return ForEach(dirFd, [&](ino_t ino, unsigned char type, const char* name) {
+  return ForEach(dirFd, rewind, [&](ino_t ino, unsigned char type, const char* name) {
     out.push_back(DirEntry{ino, type, std::string(name)});
   });
 }
 
 int64_t CountEntries(int dirFd) {
   int64_t n = 0;
-  int err = ForEach(dirFd, [&](ino_t, unsigned char, const char*) { ++n; });
+  int err = ForEach(dirFd, false, [&](ino_t, unsigned char, const char*) { ++n; });
   if (err != 0) {
     errno = err;
     return -1;

@@ -15,9 +15,10 @@ struct DirEntry {
   std::string name;
 };
 
-// All entries but . and .. from the start of the directory. 0 or errno.
-int ReadEntries(int dirFd, std::vector<DirEntry>& out);
-// Number of entries but . and .., or -1 with errno set.
+// All entries but . and .. of a freshly opened directory (or from its start with `rewind`).
+// 0 or errno.
+int ReadEntries(int dirFd, std::vector<DirEntry>& out, bool rewind = false);
+// Number of entries but . and .. of a freshly opened directory, or -1 with errno set.
 int64_t CountEntries(int dirFd);
 
 }  // namespace brim::trash_detail

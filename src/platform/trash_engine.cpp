@@ -127,6 +127,7 @@ class Remover {
     std::vector<Pending> subdirs;    // still to enter
     std::vector<ino_t> skip;         // entries that could not be removed
     bool listed = false;
+    bool rescan = false;  // read before: start again from the top
     bool failed = false;
   };
 
@@ -195,8 +196,11 @@ class Remover {
   // Reads a folder, removes everything in it that is not a folder (in inode order, which keeps
   // the inode table walk sequential), and lists the subfolders still to enter.
   void Scan(Frame& f) {
-    f.listed = true;
-    if (int err = ReadEntries(f.fd, entries_)) {
+    // Only a second reading can meet entries that failed before.
+    const bool skipping = f.rescan && !f.skip.empty();
+    if (skipping) std::sort(f.skip.begin(), f.skip.end());
+    if (int err = ReadEntries(f.fd, entries_, /*rewind=*/f.rescan)) {
+      f.listed = f.rescan = true;
       shared_.Fail(PathOf(""), err);
       f.failed = true;
       return;
@@ -204,8 +208,7 @@ class Remover {
     std::sort(entries_.begin(), entries_.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.ino < b.ino; });
     for (DirEntry& e : entries_) {
-      if (!f.skip.empty() && std::find(f.skip.begin(), f.skip.end(), e.ino) != f.skip.end())
-        continue;
+      if (skipping && std::binary_search(f.skip.begin(), f.skip.end(), e.ino)) continue;
       if (e.type != DT_DIR) {
         if (unlinkat(f.fd, e.name.c_str(), 0) == 0 || errno == ENOENT) continue;
         if (errno != EISDIR) {
@@ -218,6 +221,7 @@ class Remover {
       f.subdirs.push_back({e.ino, std::move(e.name)});
     }
     entries_.clear();
+    f.listed = f.rescan = true;
     // Entered from the back: keep ascending inode order.
     std::reverse(f.subdirs.begin(), f.subdirs.end());
     pending_ += f.subdirs.size();
