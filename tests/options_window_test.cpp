@@ -431,6 +431,7 @@ TEST_F(OptionsWindowTest, ScheduleCleansThroughTheWindowAndReportsABadText) {
   store_.setDword("Minute Option", 1);
   store_.setString("Minutes", "2");
   Shown();
+  shell_.calls.clear();  // the tray icon's NIM_ADD
   tmrDocs().fire();
   EXPECT_TRUE(shell_.calls.empty());
   tmrDocs().fire();

@@ -1,25 +1,42 @@
 #include "ui/brimvale_f.h"
 
 #include "app/handler.h"
+#include "platform/empty_dialogs.h"
+#include "platform/message_box.h"
+#include "ui/about_f.h"
 #include "ui/resources.h"
 #include "ui/spin_edit.h"
 #include "ui_brimvale_f.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
+#include <QTimer>
+
+#include <cstring>
 
 TfrmBrimvale* frmBrimvale = nullptr;
 
 namespace {
+
+constexpr int kQueryBinIntervalMs = 3000;
+// How often a pending Exit looks again whether the runs it ended have returned.
+constexpr int kExitRetryMs = 50;
+constexpr char kTrayTip[] = "Brimvale 2.0";
 
 std::unique_ptr<brim::Timer> MakeTimer(const FormServices& services, QObject* parent) {
   return services.makeTimer ? services.makeTimer(parent) : brim::MakeQtTimer(parent);
@@ -36,14 +53,34 @@ QFont FormFont() {
   return font;
 }
 
+// Counts a running handler of the window for as long as it runs.
+struct RunningScope {
+  int& count;
+  explicit RunningScope(int& c) : count(c) { ++count; }
+  ~RunningScope() { --count; }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+};
+
 }  // namespace
+
+template <class F>
+void TfrmBrimvale::Handle(F&& handler) {
+  RunningScope scope(running_);
+  brim::RunHandler(std::forward<F>(handler));
+}
 
 TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
     : QMainWindow(parent),
       services_(std::move(services)),
       ui_(std::make_unique<Ui::TfrmBrimvale>()),
       cleaner_(*services_.shell, Settings),
-      schedule_(MakeTimer(services_, this), [this] { cleaner_.EmptySelected(); }) {
+      schedule_(MakeTimer(services_, this),
+                [this] {
+                  RunningScope scope(running_);
+                  cleaner_.EmptySelected();
+                }),
+      tmrQueryBin_(MakeTimer(services_, this)) {
   cleaner_.setOwner(this);
   setFont(FormFont());
   ui_->setupUi(this);
@@ -78,9 +115,13 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
   GroupBox1->setFocusPolicy(Qt::NoFocus);
   SpinEdit1->setFocus();  // the first tab stop; takes effect when the window is first activated
 
+  CreateMenus();
+  // Double-clicks on the client area's free surface; the filter sees those on controls too.
+  centralWidget()->installEventFilter(this);
+
   // Handlers are connected only now, so the design-time state raises none of them.
   const auto handle = [this](auto handler) {
-    return [this, handler] { brim::RunHandler([this, handler] { (this->*handler)(); }); };
+    return [this, handler] { Handle([this, handler] { (this->*handler)(); }); };
   };
   connect(chkRecycle, &QCheckBox::toggled, this, handle(&TfrmBrimvale::chkRecycleClick));
   connect(chkRecent, &QCheckBox::toggled, this, handle(&TfrmBrimvale::chkRecentClick));
@@ -96,12 +137,79 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
   // The session manager's question before a logout; the program never cancels it.
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
           [this](QSessionManager&) { brim::RunHandler([this] { FormSessionEnd(); }); });
+
+  // The menus' commands. The tray menu's run from the event loop once the tray handler that
+  // popped the menu has returned, as a command posted by the menu would.
+  connect(mnuBrimvale, &QAction::triggered, this, handle(&TfrmBrimvale::mnuBrimvaleClick));
+  connect(mnuEmptyBin, &QAction::triggered, this, handle(&TfrmBrimvale::mnuEmptyBinClick));
+  connect(mnuEmptyBoth, &QAction::triggered, this, handle(&TfrmBrimvale::mnuEmptyBothClick));
+  connect(mnuAbout, &QAction::triggered, this, handle(&TfrmBrimvale::mnuAboutClick));
+  connect(mnuBrimvalePop, &QAction::triggered, this, handle(&TfrmBrimvale::mnuBrimvalePopClick),
+          Qt::QueuedConnection);
+  connect(mnuEmptyBinPop, &QAction::triggered, this, handle(&TfrmBrimvale::mnuEmptyBinPopClick),
+          Qt::QueuedConnection);
+  connect(mnuEmptyBothPop, &QAction::triggered, this,
+          handle(&TfrmBrimvale::mnuEmptyBothPopClick), Qt::QueuedConnection);
+  connect(mnuOptionsPop, &QAction::triggered, this, handle(&TfrmBrimvale::mnuOptionsPopClick),
+          Qt::QueuedConnection);
+  // Exit is not counted as a running handler: it waits for the others.
+  connect(mnuExit, &QAction::triggered, this,
+          [this] { brim::RunHandler([this] { mnuExitClick(); }); });
+  connect(mnuExitPop, &QAction::triggered, this,
+          [this] { brim::RunHandler([this] { mnuExitPopClick(); }); }, Qt::QueuedConnection);
+
+  // The bin poll runs from creation to the end of the program.
+  tmrQueryBin_->setInterval(kQueryBinIntervalMs);
+  tmrQueryBin_->OnTimer = [this] { Handle([this] { tmrQueryBinTimer(); }); };
+  brim::RunHandler([this] { tmrQueryBin_->setEnabled(true); });
 }
 
-TfrmBrimvale::~TfrmBrimvale() = default;
+TfrmBrimvale::~TfrmBrimvale() { brim::RunHandler([this] { FormDestroy(); }); }
+
+void TfrmBrimvale::CreateMenus() {
+  // No item has a shortcut key; the ampersands give the menus' own access keys.
+  MainMenu1 = menuBar();
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  const auto item = [](QMenu* menu, const char* name, const char* caption) {
+    QAction* action = menu->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+  };
+  const auto separator = [](QMenu* menu, const char* name) {
+    QAction* action = menu->addSeparator();
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+  };
+
+  mnuFile = MainMenu1->addMenu(QStringLiteral("&File"));
+  mnuFile->setObjectName(QStringLiteral("mnuFile"));
+  mnuBrimvale = item(mnuFile, "mnuBrimvale", "Empty Recent &Docs");
+  mnuEmptyBin = item(mnuFile, "mnuEmptyBin", "Empty &Recycling Bin");
+  N3 = separator(mnuFile, "N3");
+  mnuEmptyBoth = item(mnuFile, "mnuEmptyBoth", "Empty &Both");
+  N1 = separator(mnuFile, "N1");
+  mnuExit = item(mnuFile, "mnuExit", "E&xit");
+  mnuFile->setDefaultAction(mnuEmptyBoth);  // drawn bold
+  mnuHelp = MainMenu1->addMenu(QStringLiteral("&Help"));
+  mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+  mnuAbout = item(mnuHelp, "mnuAbout", "&About");
+
+  popupMenu_ = std::make_unique<QMenu>();
+  PopupMenu1 = popupMenu_.get();
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  mnuBrimvalePop = item(PopupMenu1, "mnuBrimvalePop", "Empty Recent &Docs");
+  mnuEmptyBinPop = item(PopupMenu1, "mnuEmptyBinPop", "Empty &Recycling Bin");
+  N4 = separator(PopupMenu1, "N4");
+  mnuEmptyBothPop = item(PopupMenu1, "mnuEmptyBothPop", "Empty &Both");
+  N5 = separator(PopupMenu1, "N5");
+  mnuOptionsPop = item(PopupMenu1, "mnuOptionsPop", "&Options");
+  N6 = separator(PopupMenu1, "N6");
+  mnuExitPop = item(PopupMenu1, "mnuExitPop", "E&xit");
+}
 
 void TfrmBrimvale::FormCreate() {
   Closing = 0;
+  SetRecycleBinItems();
   brim::LoadSettings(*services_.registry, Settings);
   if (Settings.Minutes.isEmpty() || Settings.Minutes == QLatin1String("0"))
     Settings.Minutes = QStringLiteral("1");
@@ -113,7 +221,23 @@ void TfrmBrimvale::FormCreate() {
             if (state == Qt::ApplicationActive) brim::RunHandler([this] { ApplicationActivate(); });
           });
   HideToTray();
+
+  // The tray icon comes last; the record stays as it is until the icon is removed.
+  IconData = brim::NOTIFYICONDATA{};
+  IconData.cbSize = 88;
+  IconData.hWnd = this;
+  IconData.uID = 0;
+  IconData.uFlags = brim::NIF_MESSAGE | brim::NIF_ICON | brim::NIF_TIP;
+  IconData.uCallbackMessage = brim::WM_TRAYICON;
+  trayPicture_ = brim::MainIcon();
+  IconData.hIcon = &trayPicture_;
+  static_assert(sizeof kTrayTip <= sizeof IconData.szTip);
+  std::memcpy(IconData.szTip, kTrayTip, sizeof kTrayTip);  // the rest stays zero
+  IconData.hostMenu = PopupMenu1;
+  services_.shell->Shell_NotifyIconA(brim::NIM_ADD, &IconData);
 }
+
+void TfrmBrimvale::FormDestroy() { services_.shell->Shell_NotifyIconA(brim::NIM_DELETE, &IconData); }
 
 void TfrmBrimvale::HideToTray() { hide(); }
 
@@ -126,11 +250,100 @@ void TfrmBrimvale::ShowOptions() {
 
 void TfrmBrimvale::Exit() {
   Closing = 1;
+  // Freeing the window under a nested run would pull the window out from under the handler
+  // that opened it: end those runs first and go once they have all returned.
+  if (EndNestedRuns()) {
+    QTimer::singleShot(kExitRetryMs, this, [this] { brim::RunHandler([this] { Exit(); }); });
+    return;
+  }
   deleteLater();
   close();
 }
 
-void TfrmBrimvale::trayMessage(uint32_t, uintptr_t, intptr_t) {}
+bool TfrmBrimvale::EndNestedRuns() {
+  bool found = false;
+  // Innermost first: each answer ends that box's loop once control is back in it. The bound
+  // only guards against a box that will not go.
+  for (int i = 0; i < 16; ++i) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) break;
+    found = true;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box && box->escapeButton()) box->escapeButton()->click();  // No to the trash question
+    else if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    else modal->close();
+  }
+  // The trash's progress window is modeless; its Cancel stops after the current item.
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* progress = qobject_cast<QProgressDialog*>(window);
+    if (!progress || progress->objectName() != QLatin1String(brim::kEmptyProgressName)) continue;
+    found = true;
+    if (auto* cancel = progress->findChild<QPushButton*>()) cancel->click();
+    else progress->close();
+  }
+  return found || running_ > 0;
+}
+
+void TfrmBrimvale::trayMessage(uint32_t message, uintptr_t, intptr_t lParam) {
+  if (message != brim::WM_TRAYICON) return;
+  Handle([this, lParam] { WMTrayIcon(lParam); });
+}
+
+void TfrmBrimvale::WMTrayIcon(intptr_t lParam) {
+  switch (lParam) {
+    case brim::WM_LBUTTONDBLCLK:
+      if (Settings.DoubleClick == 1) {
+        cleaner_.EmptySelected();
+      } else {
+        // The taskbar step first: the window carries its own taskbar entry.
+        show();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+      }
+      break;
+    case brim::WM_RBUTTONDOWN:
+      if (PopupMenu1->isVisible()) break;  // already up
+      // Bring the program forward; a hidden window stays hidden.
+      if (isVisible()) activateWindow();
+      PopupMenu1->exec(QCursor::pos());
+      // No empty message afterwards: Qt's popup closes itself when the focus goes elsewhere.
+      break;
+    default:
+      break;  // moves, single clicks, releases, the right button's double-click
+  }
+}
+
+void TfrmBrimvale::SetRecycleBinItems() {
+  const bool items = cleaner_.RecycleBinHasItems();
+  for (QAction* action : {mnuEmptyBin, mnuEmptyBinPop, mnuEmptyBothPop, mnuEmptyBoth})
+    action->setEnabled(items);
+}
+
+void TfrmBrimvale::tmrQueryBinTimer() { SetRecycleBinItems(); }
+
+void TfrmBrimvale::FormDblClick() {
+  if (cleaner_.RecycleBinHasItems()) cleaner_.EmptyRecycleBin();
+  else brim::ShowPlainMessage(QStringLiteral("Already Empty"));
+}
+
+// The commands act whatever the options select.
+void TfrmBrimvale::mnuBrimvaleClick() { cleaner_.EmptyRecentDocs(); }
+void TfrmBrimvale::mnuEmptyBinClick() { cleaner_.EmptyRecycleBin(); }
+void TfrmBrimvale::mnuEmptyBothClick() {
+  cleaner_.EmptyRecentDocs();
+  cleaner_.EmptyRecycleBin();
+}
+void TfrmBrimvale::mnuExitClick() { Exit(); }
+void TfrmBrimvale::mnuAboutClick() { TAboutBox::Execute(this, *services_.shell); }
+void TfrmBrimvale::mnuBrimvalePopClick() { cleaner_.EmptyRecentDocs(); }
+void TfrmBrimvale::mnuEmptyBinPopClick() { cleaner_.EmptyRecycleBin(); }
+void TfrmBrimvale::mnuEmptyBothPopClick() {
+  cleaner_.EmptyRecentDocs();
+  cleaner_.EmptyRecycleBin();
+}
+void TfrmBrimvale::mnuOptionsPopClick() { ShowOptions(); }
+void TfrmBrimvale::mnuExitPopClick() { Exit(); }
 
 void TfrmBrimvale::ControlsFromSettings() {
   // Each assignment raises the control's own handler when it changes something.
@@ -228,6 +441,19 @@ void TfrmBrimvale::closeEvent(QCloseEvent* event) {
   brim::RunHandler([&] { allow = FormCloseQuery(); });
   if (allow) event->accept();
   else event->ignore();
+}
+
+bool TfrmBrimvale::eventFilter(QObject* watched, QEvent* event) {
+  // Only where no control covers the client area: a double-click on a control (or one a
+  // control passed on to its parent) lies inside that control.
+  if (watched == centralWidget() && event->type() == QEvent::MouseButtonDblClick) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton && !centralWidget()->childAt(mouse->position().toPoint())) {
+      Handle([this] { FormDblClick(); });
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmBrimvale::keyPressEvent(QKeyEvent* event) {

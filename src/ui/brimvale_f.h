@@ -7,14 +7,18 @@
 #include "platform/timer.h"
 #include "settings/settings.h"
 
+#include <QIcon>
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class TSpinEdit;
 
@@ -46,10 +50,14 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   void ShowOptions();
 
   // Ends the program: lets the close through, saves on the way, and frees the window once
-  // pending events are handled (its destruction ends the event loop).
+  // pending events are handled (its destruction ends the event loop). Modal boxes and the
+  // trash's windows still open are ended first, and the window goes only once the handlers
+  // that opened them have returned.
   void Exit();
 
+  // The tray icon's callback (WM_TRAYICON, uID, mouse message).
   void trayMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+  void WMTrayIcon(intptr_t lParam);
 
   // Handlers.
   void chkRecycleClick();
@@ -66,6 +74,21 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   bool FormCloseQuery();  // true: the close may go ahead
   void FormSessionEnd();  // the session manager asks the program to save before logging out
   void ApplicationActivate();
+  void FormDestroy();
+  void FormDblClick();
+  void tmrQueryBinTimer();
+
+  // Menu commands.
+  void mnuBrimvaleClick();
+  void mnuEmptyBinClick();
+  void mnuEmptyBothClick();
+  void mnuExitClick();
+  void mnuAboutClick();
+  void mnuBrimvalePopClick();
+  void mnuEmptyBinPopClick();
+  void mnuEmptyBothPopClick();
+  void mnuOptionsPopClick();
+  void mnuExitPopClick();
 
   // The two copies between the controls and the settings record.
   void ControlsFromSettings();
@@ -73,11 +96,34 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
 
   brim::MinuteSchedule& schedule() { return schedule_; }
   brim::Timer& tmrDocs() { return schedule_.tmrDocs(); }
+  brim::Timer& tmrQueryBin() { return *tmrQueryBin_; }
   brim::Cleaner& cleaner() { return cleaner_; }
   const FormServices& services() const { return services_; }
 
   brim::TSettings Settings;
   uint8_t Closing = 0;
+  brim::NOTIFYICONDATA IconData;
+
+  // Menus: the window's menu bar and the tray menu, owned by the window.
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* mnuFile = nullptr;
+  QAction* mnuBrimvale = nullptr;
+  QAction* mnuEmptyBin = nullptr;
+  QAction* N3 = nullptr;
+  QAction* mnuEmptyBoth = nullptr;
+  QAction* N1 = nullptr;
+  QAction* mnuExit = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction* mnuAbout = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QAction* mnuBrimvalePop = nullptr;
+  QAction* mnuEmptyBinPop = nullptr;
+  QAction* N4 = nullptr;
+  QAction* mnuEmptyBothPop = nullptr;
+  QAction* N5 = nullptr;
+  QAction* mnuOptionsPop = nullptr;
+  QAction* N6 = nullptr;
+  QAction* mnuExitPop = nullptr;
 
   // Controls, owned by the window.
   QGroupBox* GroupBox1 = nullptr;
@@ -97,17 +143,31 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   void ArmSchedule();
   void SetSubOptionsEnabled();
+  void CreateMenus();
+  void SetRecycleBinItems();
+  // Runs a handler that may open a nested run (a modal box, the trash's windows), counting it
+  // so that Exit knows when those runs have unwound.
+  template <class F>
+  void Handle(F&& handler);
+  // Ends the modal runs and the trash's progress still open; true while anything of the
+  // window is still running below the caller.
+  bool EndNestedRuns();
 
   FormServices services_;
   std::unique_ptr<Ui::TfrmBrimvale> ui_;
   brim::Cleaner cleaner_;
   brim::MinuteSchedule schedule_;
+  std::unique_ptr<brim::Timer> tmrQueryBin_;
+  std::unique_ptr<QMenu> popupMenu_;  // no parent: a modal box of the window must not block it
+  QIcon trayPicture_;
+  int running_ = 0;  // handlers of the window now running, nested runs included
   bool placed_ = false;  // centred on the first show, then left where the user puts it
 };
 
