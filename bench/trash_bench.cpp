@@ -265,6 +265,19 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 2;
   }
+  if (std::string(argv[1]) == "--empty" && argc == 3) {
+    // Profiling aid: empty one trash directory and say what happened.
+    brim::EmptyResult r = brim::EmptyTrashDirectories({argv[2]});
+    std::printf("removed %llu, failed %llu\n", (unsigned long long)r.itemsRemoved,
+                (unsigned long long)r.itemsFailed);
+    return r.itemsFailed ? 1 : 0;
+  }
+  if (std::string(argv[1]) == "--build" && argc == 4) {
+    std::string shape = argv[3];
+    BuildTrash(argv[2], shape == "chain" ? Shape::Chain : shape == "nested" ? Shape::Nested : Shape::Flat,
+               10000);
+    return 0;
+  }
   std::string work = argv[1];
   int rounds = 3;
   int flatCount = 100000;

@@ -142,6 +142,8 @@ std::string Escape(const std::string& path) {
   return out;
 }
 
+void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.name; }
+
 class TrashVolumes : public ::testing::TestWithParam<VolumeCase> {};
 
 TEST_P(TrashVolumes, FoundOnlyWhenTheChecksPass) {

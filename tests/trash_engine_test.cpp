@@ -164,12 +164,15 @@ const SafetyCase kCases[] = {
        std::string t2 = e.root + "/other/Trash";
        MkDirs(e.root + "/other");
        ASSERT_EQ(symlink(e.outside.c_str(), t2.c_str()), 0);
-       MkDirs(e.trash);
+       MkDirs(e.trash + "/info");
        ASSERT_EQ(symlink(e.outside.c_str(), (e.trash + "/files").c_str()), 0);
+       WriteFile(e.trash + "/info/gone.trashinfo");
+       SetOld(e.trash + "/info/gone.trashinfo");
        e.extraDirs = {t2};
      },
-     [](Env&, const Outcome& o) {
+     [](Env& e, const Outcome& o) {
        EXPECT_EQ(o.removed, 0u);
+       EXPECT_TRUE(Exists(e.trash + "/info/gone.trashinfo")) << "no orphan while files/ is unknown";
        // Refused, not silently skipped (the kernel says ENOTDIR or ELOOP for a link).
        ASSERT_EQ(o.failures.size(), 2u);
        for (auto& f : o.failures) EXPECT_TRUE(f.error == ENOTDIR || f.error == ELOOP) << f.path;
@@ -216,6 +219,8 @@ const SafetyCase kCases[] = {
        EXPECT_GE(o.failures.size(), 1u);
      }},
 };
+
+void PrintTo(const SafetyCase& c, std::ostream* os) { *os << c.name; }
 
 class TrashSafety : public ::testing::TestWithParam<SafetyCase> {};
 

@@ -356,10 +356,12 @@ void EmptyOne(const std::string& dir, Shared& shared, const timespec& started) {
     return;
   }
   const uid_t me = geteuid();
-  auto openPart = [&](const char* part) {
+  bool filesMissing = false;
+  auto openPart = [&](const char* part, bool* missing) {
     int fd = openat(trashFd, part, kDirFlags);
     if (fd < 0) {
       if (errno != ENOENT) shared.Fail(dir + "/" + part, errno);
+      if (missing) *missing = errno == ENOENT;
       return -1;
     }
     Identity id;
@@ -372,8 +374,8 @@ void EmptyOne(const std::string& dir, Shared& shared, const timespec& started) {
     if (id.uid == me && (id.mode & S_IRWXU) != S_IRWXU) fchmod(fd, (id.mode & 07777) | S_IRWXU);
     return fd;
   };
-  root.filesFd = openPart("files");
-  root.infoFd = openPart("info");
+  root.filesFd = openPart("files", &filesMissing);
+  root.infoFd = openPart("info", nullptr);
 
   std::vector<DirEntry> items;
   if (root.filesFd >= 0) {
@@ -430,7 +432,9 @@ void EmptyOne(const std::string& dir, Shared& shared, const timespec& started) {
     // Orphaned .trashinfo files. One written moments ago may belong to an item that another
     // program is putting into the trash right now (info is written before the move): keep it.
     std::vector<DirEntry> infos;
-    if (root.infoFd >= 0 && ReadEntries(root.infoFd, infos) == 0) {
+    // Only with files/ readable (or truly absent) can an entry there be known to be missing.
+    bool canJudge = root.filesFd >= 0 || filesMissing;
+    if (canJudge && root.infoFd >= 0 && ReadEntries(root.infoFd, infos) == 0) {
       for (const DirEntry& e : infos) {
         if (!IsTrashInfo(e.name)) continue;
         std::string item = e.name.substr(0, e.name.size() - 10);
