@@ -50,12 +50,13 @@ struct EmptyResult {
   uint64_t itemsRemoved = 0;
   uint64_t itemsFailed = 0;
   bool cancelled = false;
-  std::vector<EmptyFailure> failures;  // the first few, with reasons
+  std::vector<EmptyFailure> failures;  // the first 20, with reasons
 };
 
 struct EmptyControl {
   std::atomic<bool>* cancel = nullptr;                   // checked between items
-  std::function<void(uint64_t itemsDone)> progress;      // called from the deleting thread
+  // Called from a deleting thread (two work on folders), one call at a time, count rising.
+  std::function<void(uint64_t itemsDone)> progress;
 };
 
 // Empties each trash directory: per item files/X then info/X.trashinfo, then orphaned
