@@ -16,6 +16,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <iostream>
 
 #include <unistd.h>
@@ -431,6 +433,19 @@ TEST_F(RegFile, PrivateDirectoriesAndFile) {
   QFile::setPermissions(deep.file(), owner | QFile::ReadGroup | QFile::ReadOther);
   ASSERT_EQ(Save(deep, "y", kRegDword, {1, 0, 0, 0}), kRegSuccess);
   EXPECT_EQ(QFileInfo(deep.file()).permissions() & 0x7077, owner);
+}
+
+TEST_F(RegFile, SomethingOtherThanAFileIsNeitherReadNorReplaced) {
+  // A FIFO in the file's place must not block start-up, and a save must not swap it for a file.
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).path()));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+  std::unique_ptr<RegistryKey> key;
+  EXPECT_EQ(store_.openKey(kKey, &key), kRegAccessDenied);
+  EXPECT_NE(Save(store_, "x", kRegDword, {1, 0, 0, 0}), kRegSuccess);
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(path()).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(asideFiles().isEmpty());
 }
 
 TEST(RegFileDefault, FollowsXdgConfigHome) {

@@ -9,6 +9,11 @@
 #include <QLockFile>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 namespace brim {
@@ -47,9 +52,20 @@ QString SectionPath(const std::string& subkey) {
 enum class ReadResult { Ok, Missing, Unparseable, Denied };
 
 ReadResult ReadDocument(const QString& file, RegDocument* doc, QByteArray* bytes) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly))
-    return QFileInfo::exists(file) ? ReadResult::Denied : ReadResult::Missing;
+  // Only a regular file is read: a FIFO or device put in its place would block start-up or
+  // feed us endless bytes. O_NONBLOCK keeps the open itself from waiting on a FIFO.
+  const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Denied;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return ReadResult::Denied;
+  }
+  QFile f;
+  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return ReadResult::Denied;
+  }
   // One byte past the limit is enough to know the file is too large.
   *bytes = f.read(kRegMaxFileSize + 1);
   if (f.error() != QFileDevice::NoError) return ReadResult::Denied;
