@@ -73,6 +73,7 @@ int BrimvaleMain(int argc, char** argv) {
   LinuxShell shell;
   QPointer<TfrmBrimvale> form = new TfrmBrimvale(FormServices{&registry, &shell, {}});
   frmBrimvale = form;
+  SetMessageOwner(form);
   EndRunWhenClosed(form, [] {
     frmBrimvale = nullptr;
     QCoreApplication::exit(0);

@@ -3,6 +3,8 @@
 #include "app/handler.h"
 
 #include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
 #include <QPushButton>
 
 namespace brim {
@@ -15,20 +17,42 @@ PlainMessage& CurrentPlainMessage() {
   return show;
 }
 
+// Centred on the screen even when it has an owner (a dialog would centre on its owner). The size
+// is only known once QMessageBox has laid itself out in its own showEvent.
+class CentredBox final : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (QScreen* screen = this->screen())
+      move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  }
+};
+
+QPointer<QWidget>& Owner() {
+  static QPointer<QWidget> owner;
+  return owner;
+}
+
 // QMessageBox wraps a text wider than about half the screen on its own.
-// Parentless and modal for the application: the options window may be hidden or going away
-// while the box is up, and every other window of the program must wait for it.
+// Modal to the owner, not to the application: an application-modal box would also block the
+// tray icon's own window, and with it the tray menu's Exit. On the heap and watched, because the
+// owner frees its children and may go away while the box is up.
 void RunBox(QMessageBox::Icon icon, const QString& text) {
-  QMessageBox box;
-  box.setIcon(icon);
-  box.setWindowTitle(QString::fromLatin1(kApplicationTitle));
-  box.setTextFormat(Qt::PlainText);
-  box.setText(text);
-  box.setWindowModality(Qt::ApplicationModal);
-  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-  box.setDefaultButton(ok);
-  box.setEscapeButton(ok);
-  box.exec();
+  QWidget* owner = Owner();
+  QPointer<QMessageBox> box = new CentredBox(owner);
+  box->setIcon(icon);
+  box->setWindowTitle(QString::fromLatin1(kApplicationTitle));
+  box->setTextFormat(Qt::PlainText);
+  box->setText(text);
+  box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+  QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box->setDefaultButton(ok);
+  box->setEscapeButton(ok);
+  box->exec();
+  delete box.data();
 }
 
 }  // namespace
@@ -46,6 +70,8 @@ bool ShowErrorReport(const QString& message) {
 void InstallDefaultErrorReport() {
   SetErrorReport([](const QString& message) { ShowErrorReport(message); });
 }
+
+void SetMessageOwner(QWidget* owner) { Owner() = owner; }
 
 void PlainMessageBox(const QString& text) { RunBox(QMessageBox::NoIcon, text); }
 

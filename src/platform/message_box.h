@@ -1,15 +1,22 @@
 #pragma once
-// The program's two message boxes: the default error report and the plain message box. Both are
-// modal for the whole program, have the application title as caption and show their text as
-// plain text (a message may carry a file name, which must not be read as markup).
+// The program's two message boxes: the default error report and the plain message box. Both block
+// the program's windows while they show, have the application title as caption and show their
+// text as plain text (a message may carry a file name, which must not be read as markup).
 #include <QString>
 
 #include <functional>
+
+class QWidget;
 
 namespace brim {
 
 // The application title: the caption of every message box.
 inline constexpr char kApplicationTitle[] = "Brimvale";
+
+// The window the boxes belong to. They are modal to it rather than to the whole application, so
+// that the tray icon and its menu keep answering while a box is up (Exit must stay reachable).
+// Without an owner they are application-modal.
+void SetMessageOwner(QWidget* owner);
 
 // The default error report: stop icon, the message followed by a period, one OK. At most one is
 // open at a time: a report raised while one is showing (a timer firing under it, say) is dropped,

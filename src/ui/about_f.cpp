@@ -54,6 +54,8 @@ void TAboutBox::Execute(QWidget* owner, brim::ShellServices& shell) {
   // The owner frees its children, so the box may be gone when the run ends.
   QPointer<TAboutBox> box = new TAboutBox(owner, shell);
   AboutBox = box;
+  // Modal to its owner only, so the tray icon and its menu keep answering while it is open.
+  if (owner) box->setWindowModality(Qt::WindowModal);
   auto release = qScopeGuard([&box] {
     AboutBox = nullptr;
     delete box.data();

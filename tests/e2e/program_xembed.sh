@@ -3,8 +3,8 @@
 # - "Double click" 0: a double-click on the icon shows the options window;
 # - "Double click" 1 with both effects and the three silencing options on: a double-click
 #   empties a trash filled by gio and clears the recent list, and shows no window;
-# - a right-click opens the tray menu; its Exit ends the program with code 0, the settings
-#   saved and the icon gone.
+# - a right-click opens the tray menu, also while a message box is open over the window; its
+#   Exit ends the program with code 0, the settings saved and the icon gone.
 # Usage: bash program_xembed.sh <brimvale> <build dir>
 set -u
 brimvale=$(readlink -f "${1:?brimvale}")
@@ -43,6 +43,15 @@ double_click
 e2e_wait 5 '[ -n "$(e2e_options_window)" ]' || e2e_fail "double-click did not show the options window"
 [ "$(e2e_trash_count)" = 1 ] || e2e_fail "double-click with \"Double click\" 0 touched the trash"
 echo "ok: double-click shows the options window"
+
+# --- A message box over the window leaves the tray menu reachable ----------------------------
+# "Already Empty" from a double-click on the window's free surface (the band left of Okay) is
+# modal to the window; the Exit below is chosen while it is still open.
+e2e_empty_trash_outside
+eval "$(xdotool getwindowgeometry --shell "$(e2e_options_window)")"
+xdotool mousemove $((X + 10)) $((Y + HEIGHT - 8)) click --repeat 2 --delay 80 1
+e2e_wait 5 '[ "$(e2e_managed_windows | wc -l)" -ge 2 ]' || e2e_fail "no \"Already Empty\" box"
+echo "ok: \"Already Empty\" is open over the options window"
 
 # --- Right-click, then the tray menu's Exit -------------------------------------------------
 before=$(stat -c %Y.%s "$(e2e_settings_file)")
