@@ -168,7 +168,7 @@ class Watcher {
   }
   // The next line the watcher prints (a registered item's bus name), or "" on timeout.
   QString nextLine(int ms) {
-    QTest::qWaitFor([this] { return proc_.canReadLine() || proc_.state() == QProcess::NotRunning; }, ms);
+    (void)QTest::qWaitFor([this] { return proc_.canReadLine() || proc_.state() == QProcess::NotRunning; }, ms);
     return proc_.canReadLine() ? QString::fromUtf8(proc_.readLine()).trimmed() : QString();
   }
   ~Watcher() {
@@ -215,7 +215,7 @@ void TraySni::activateRunsTheDoubleClickAndMenuIsOffered(TrayIcons& tray, IconRe
   EXPECT_TRUE(tip.contains("Brimvale 2.0")) << tip.toStdString();
 
   gdbus(item + QStringList{"org.kde.StatusNotifierItem.Activate", "10", "10"});
-  QTest::qWaitFor([&rec] { return !rec.window.got.empty(); }, 3000);
+  (void)QTest::qWaitFor([&rec] { return !rec.window.got.empty(); }, 3000);
   const std::vector<Message> once = {{brim::WM_TRAYICON, 0, brim::WM_LBUTTONDBLCLK}};
   EXPECT_EQ(rec.window.got, once);
 
@@ -299,7 +299,7 @@ TEST(TrayXEmbed, OnlyDoubleClickAndRightPressReachTheOwner) {
   xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
 
   xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-  QTest::qWaitFor([&] { return !rec.window.got.empty(); }, 3000);
+  (void)QTest::qWaitFor([&] { return !rec.window.got.empty(); }, 3000);
   QTest::qWait(500);
   const std::vector<Message> dbl = {{brim::WM_TRAYICON, 0, brim::WM_LBUTTONDBLCLK}};
   EXPECT_EQ(rec.window.got, dbl);
@@ -309,7 +309,7 @@ TEST(TrayXEmbed, OnlyDoubleClickAndRightPressReachTheOwner) {
   EXPECT_EQ(rec.window.got, dbl) << "a single click does nothing";
 
   xdotool({"click", "3"});
-  QTest::qWaitFor([&] { return rec.window.got.size() > 1; }, 3000);
+  (void)QTest::qWaitFor([&] { return rec.window.got.size() > 1; }, 3000);
   QTest::qWait(300);
   const std::vector<Message> both = {dbl[0], {brim::WM_TRAYICON, 0, brim::WM_RBUTTONDOWN}};
   EXPECT_EQ(rec.window.got, both);
