@@ -6,39 +6,32 @@
 # Usage: single_instance.sh <path-to-brimvale> [build-dir]
 set -u
 prog=$(readlink -f "$1")
-work=$(mktemp -d /tmp/brimvale-e2e-single.XXXXXX)
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/common.sh"
+e2e_home single
+e2e_no_bus
+work=$e2e_work
 pids=()
-xvfb=""
 failures=0
 
+# Copies of the program go with SIGKILL: a hung copy must not hold up the end of the test.
 cleanup() {
   for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  rm -rf "$work"
+  e2e_cleanup
 }
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-mkdir -p "$work/home" "$work/run" "$work/config"
-chmod 700 "$work/run"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config"
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-unset WAYLAND_DISPLAY SESSION_MANAGER
+mkdir -p "$work/config"
+export XDG_CONFIG_HOME="$work/config"
 
 # A private X server when there is one, so that "hidden" can be checked; offscreen otherwise.
 visible_checks=0
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  if [ -s "$work/display" ]; then
-    export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
-    visible_checks=1
-  fi
-fi
-if [ "$visible_checks" = 0 ]; then
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && e2e_try_xvfb; then
+  visible_checks=1
+else
   unset DISPLAY
   export QT_QPA_PLATFORM=offscreen
 fi
@@ -62,6 +55,18 @@ wait_listening() {
 wait_exit() {
   for _ in $(seq $(($2 * 20))); do alive "$1" || break; sleep 0.05; done
   if alive "$1"; then rc=running; else wait "$1"; rc=$?; fi
+}
+# A later start ends at once with 0 while the copy $1 runs on; $2 says so, $3 names the failure.
+later_start() {
+  timeout 10 "$prog" >>"$work/log" 2>&1
+  rc=$?
+  [ "$rc" = 0 ] && alive "$1" && pass "$2" || fail "$3: rc $rc"
+}
+# The session's end: the signal $2 ends the copy $1 with 0.
+ends_on() {
+  kill "-$2" "$1"
+  wait_exit "$1" 5
+  [ "$rc" = 0 ] && pass "SIG$2: exit 0" || fail "SIG$2: $rc"
 }
 visible_windows() {
   [ "$visible_checks" = 1 ] || { echo 0; return; }
@@ -119,14 +124,10 @@ for s in idle:
     s.close()
 EOF
 alive "$first" && pass "junk on the socket is harmless" || fail "junk on the socket ended the copy"
-timeout 10 "$prog" >>"$work/log" 2>&1
-rc=$?
-[ "$rc" = 0 ] && alive "$first" && pass "still answers after junk" || fail "after junk: rc $rc"
+later_start "$first" "still answers after junk" "after junk"
 
 # 4. The session's end: SIGTERM ends with 0 and leaves nothing behind.
-kill -TERM "$first"
-wait_exit "$first" 5
-[ "$rc" = 0 ] && pass "SIGTERM: exit 0" || fail "SIGTERM: $rc"
+ends_on "$first" TERM
 [ "$(leftovers)" = 0 ] && pass "no lock or socket left" || fail "lock or socket left behind"
 
 # 5. Starts at the same instant: exactly one runs; the others end with 0.
@@ -154,20 +155,14 @@ kill -KILL "$crashed"; wait_exit "$crashed" 5 2>/dev/null
 start_copy; next=$last
 sleep 1
 alive "$next" && pass "start after a crash runs" || fail "start after a crash did not run"
-timeout 10 "$prog" >>"$work/log" 2>&1
-rc=$?
-[ "$rc" = 0 ] && alive "$next" && pass "and it answers a later start" || fail "after crash: rc $rc"
+later_start "$next" "and it answers a later start" "after crash"
 
 # 7. SIGHUP and SIGINT end it like SIGTERM.
-kill -HUP "$next"
-wait_exit "$next" 5
-[ "$rc" = 0 ] && pass "SIGHUP: exit 0" || fail "SIGHUP: $rc"
+ends_on "$next" HUP
 start_copy; again=$last
 wait_listening
 sleep 0.3
-kill -INT "$again"
-wait_exit "$again" 5
-[ "$rc" = 0 ] && pass "SIGINT: exit 0" || fail "SIGINT: $rc"
+ends_on "$again" INT
 [ "$(leftovers)" = 0 ] && pass "no lock or socket left" || fail "lock or socket left behind"
 
 if [ "$failures" -ne 0 ]; then

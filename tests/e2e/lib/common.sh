@@ -33,6 +33,11 @@ e2e_home() {
   export QT_QPA_PLATFORM=xcb
 }
 
+# A program of the build the script drives; without it the test fails (it is not a skip).
+e2e_built() {
+  [ -x "$1" ] || { echo "FAIL: $1 not built${2:+ (build the $2 target)}" >&2; exit 1; }
+}
+
 e2e_need() {
   local tool
   for tool in "$@"; do
@@ -53,12 +58,17 @@ e2e_wait() {
   eval "$*"
 }
 
-e2e_xvfb() {
+# A private X server at 96 dots per inch, the size the windows are drawn for. e2e_try_xvfb
+# only returns 1 when it does not start (for scripts that can do without one); e2e_xvfb fails.
+e2e_try_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$e2e_work/display" \
     2>"$e2e_work/xvfb.log" &
   e2e_pids+=($!)
-  e2e_wait 10 '[ -s "$e2e_work/display" ]' || { echo "FAIL: Xvfb did not start"; exit 1; }
+  e2e_wait 10 '[ -s "$e2e_work/display" ]' || return 1
   export DISPLAY=":$(head -n1 "$e2e_work/display")"
+}
+e2e_xvfb() {
+  e2e_try_xvfb || { echo "FAIL: Xvfb did not start"; cat "$e2e_work/xvfb.log"; exit 1; }
 }
 
 # An XEmbed tray at the bottom right of the screen.
@@ -200,4 +210,18 @@ e2e_popup_menu() {
     return 0
   done
   return 1
+}
+
+# Runs one case of a GoogleTest program from the work folder and shows its output. Fails unless
+# it ran to a pass: a skipped case, or a filter that matched nothing, counts as not run.
+e2e_gtest_one() {
+  local program filter=$2 log="$e2e_work/gtest.log" status=0
+  program=$(readlink -f "$1")
+  (cd "$e2e_work" && "$program" --gtest_filter="$filter") >"$log" 2>&1 || status=1
+  cat "$log"
+  if [ "$status" = 0 ] && { grep -q '\[  SKIPPED \]' "$log" || ! grep -q '\[  PASSED  \] 1 test' "$log"; }; then
+    echo "$filter did not run through" >&2
+    status=1
+  fi
+  return "$status"
 }
