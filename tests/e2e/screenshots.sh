@@ -2,7 +2,7 @@
 # Pictures of the running program on a private X server with an XEmbed tray, for a person to
 # look at: the options window with its File menu open, the About box, and the tray menu (with
 # something in the trash, so the recycle-bin items are enabled). Saves options_menu.png,
-# about_box.png and tray_menu.png into the given build folder.
+# about_box_from_menu.png and tray_menu.png into the given build folder.
 # Usage: bash tests/e2e/screenshots.sh <brimvale> <output folder>
 set -u
 brimvale=$(readlink -f "${1:?brimvale}")
@@ -45,7 +45,7 @@ xdotool key alt+h
 sleep 0.4
 xdotool key a
 sleep 1
-shot about_box.png
+shot about_box_from_menu.png  # about_box.png is the About box test's own picture
 xdotool key Return  # Close
 sleep 0.5
 xdotool key alt+c  # Cancel hides the options window
