@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Set-up, build, run and test in one place, for a fresh Debian 12 machine (run as root) or a
-# developer's. Usage: scripts/dev.sh run | test | build | deps
+# developer's. Usage: scripts/dev.sh run | test | build | deps | package
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +14,7 @@ PACKAGES=(
   qt6-qpa-plugins fonts-dejavu-core
   xdg-utils gvfs
   fonts-urw-base35
+  desktop-file-utils appstream groff-base
 )
 
 deps() {
@@ -36,6 +37,33 @@ build() {
   cmake --build build -j"$(nproc)"
 }
 
+# The Debian package, built the way Debian builds its own (tests included unless
+# DEB_BUILD_OPTIONS has nocheck). dpkg-buildpackage writes next to the source folder; the
+# results are moved to dist/.
+package() {
+  if [ "$(id -u)" -eq 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends dpkg-dev build-essential
+    apt-get build-dep -y -qq ./
+  else
+    dpkg-checkbuilddeps || { echo "Install the build dependencies above (as root), or run this as root" >&2; exit 1; }
+  fi
+  export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$(nproc)}"
+  dpkg-buildpackage -us -uc -b
+  local source version arch
+  source=$(dpkg-parsechangelog -S Source)
+  version=$(dpkg-parsechangelog -S Version)
+  arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+  mkdir -p dist
+  # The .changes names the other files, so they move together.
+  mv -f ../"${source}_${version}_${arch}".{changes,buildinfo} dist/
+  mv -f ../"${source}_${version}_${arch}.deb" dist/
+  local dbgsym=../"${source}-dbgsym_${version}_${arch}.deb"
+  if [ -e "$dbgsym" ]; then mv -f "$dbgsym" dist/; fi
+  ls -l dist/
+}
+
 case "${1:-}" in
   deps) deps ;;
   build) deps; build ;;
@@ -52,5 +80,6 @@ case "${1:-}" in
     deps; build
     cd build && ctest --output-on-failure -j"$(nproc)"
     ;;
-  *) echo "usage: $0 run|test|build|deps" >&2; exit 2 ;;
+  package) package ;;
+  *) echo "usage: $0 run|test|build|deps|package" >&2; exit 2 ;;
 esac
