@@ -17,9 +17,10 @@ PACKAGES=(
   desktop-file-utils appstream groff-base
 )
 
-deps() {
+# Installs those of the packages named that are missing (as root), upgrading nothing.
+install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -32,6 +33,8 @@ deps() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+deps() { install_missing "${PACKAGES[@]}"; }
+
 build() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j"$(nproc)"
@@ -41,13 +44,12 @@ build() {
 # DEB_BUILD_OPTIONS has nocheck). dpkg-buildpackage writes next to the source folder; the
 # results are moved to dist/.
 package() {
-  if [ "$(id -u)" -eq 0 ]; then
+  install_missing dpkg-dev build-essential
+  if ! dpkg-checkbuilddeps 2>/dev/null; then
+    [ "$(id -u)" -eq 0 ] || { dpkg-checkbuilddeps; echo "(install them as root)" >&2; exit 1; }
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
-    apt-get install -y -qq --no-install-recommends dpkg-dev build-essential
     apt-get build-dep -y -qq ./
-  else
-    dpkg-checkbuilddeps || { echo "Install the build dependencies above (as root), or run this as root" >&2; exit 1; }
   fi
   export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$(nproc)}"
   dpkg-buildpackage -us -uc -b
