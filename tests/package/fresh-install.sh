@@ -84,8 +84,11 @@ done
 in_root "apt-get check -qq" || bad "broken dependencies after installing"
 
 # The program starts and answers, with no display and no bus.
-version=$(in_root "timeout 20 brimvale --version" 2>&1) || bad "brimvale --version failed: $version"
-[ "$version" = "Brimvale 2.0" ] || bad "brimvale --version printed: $version"
+if version=$(in_root "timeout 20 brimvale --version" 2>&1); then
+  [ "$version" = "Brimvale 2.0" ] || bad "brimvale --version printed: $version"
+else
+  bad "brimvale --version failed: $version"
+fi
 
 page=$(in_root "man -w brimvale" 2>&1) || bad "man -w brimvale: $page"
 [ "$page" = /usr/share/man/man1/brimvale.1.gz ] || bad "manual page at: $page"
