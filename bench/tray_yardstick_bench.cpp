@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   // A picture drawn here rather than read from a file, so no image reader is involved.
   QPixmap picture(32, 32);
   picture.fill(QColor(0x2e, 0x7d, 0x32));
-  QSystemTrayIcon tray(QIcon(picture));
+  QSystemTrayIcon tray{QIcon(picture)};
   tray.setToolTip(QStringLiteral("Yardstick"));
   tray.setContextMenu(&menu);
   tray.show();
