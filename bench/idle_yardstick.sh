@@ -5,10 +5,13 @@
 # server with a private session bus and a stand-in StatusNotifierWatcher. Every start gets a
 # fresh home holding an options file, so the settings are loaded and the tray icon shown.
 # Usage: bash bench/idle_yardstick.sh [build dir, default build] [starts each, default 9]
+#          [other brimvale programs to run in the same alternation, e.g. one built from main]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(readlink -f "${1:-$here/../build}")
 runs=${2:-9}
+others=()
+for program in "${@:3}"; do others+=("$(readlink -f "$program")"); done
 source "$here/../tests/e2e/lib/common.sh"
 e2e_need Xvfb trayer dbus-daemon
 [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import gi' 2>/dev/null ||
@@ -25,7 +28,7 @@ e2e_xvfb
 
 probe() {
   python3 "$here/startup_probe.py" --runs "$runs" --platform xcb --settings "$settings" "$@" \
-    "$build/brimvale" "$build/bench/tray_yardstick_bench"
+    "$build/brimvale" "${others[@]}" "$build/bench/tray_yardstick_bench"
 }
 
 e2e_no_bus
@@ -41,5 +44,5 @@ e2e_pids+=($!)
 e2e_wait 10 'grep -q "^ready$" "$e2e_work/watcher.out"' || { echo "the watcher did not start" >&2; exit 1; }
 probe --bus --title "== StatusNotifierItem watcher on a private session bus" || exit 1
 # Each start registered one item with the watcher: both programs really used it.
-echo "items registered: $(($(wc -l <"$e2e_work/watcher.out") - 1)) of $((2 * runs))"
+echo "items registered: $(($(wc -l <"$e2e_work/watcher.out") - 1)) of $(((2 + ${#others[@]}) * runs))"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

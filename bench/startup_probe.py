@@ -116,7 +116,12 @@ def main():
         print(args.title)
     print(f"platform {args.platform}, {args.runs} alternating runs each, medians "
           f"(min-max); idle = no CPU use for {args.quiet} ms")
-    print(f"{'program':<16} {'to idle ms':>20} {'CPU ms':>8} {'RSS MiB':>18} {'PSS MiB':>8}")
+    names = [os.path.basename(p) for p in args.programs]
+    if len(set(names)) < len(names):  # the same program from several builds
+        names = ["/".join(p.split("/")[-3:]) for p in args.programs]
+    label = dict(zip(args.programs, names))
+    width = max(16, *(len(n) for n in names))
+    print(f"{'program':<{width}} {'to idle ms':>20} {'CPU ms':>8} {'RSS MiB':>18} {'PSS MiB':>8}")
     medians = {}
     for program, rows in results.items():
         idle = [r[0] for r in rows]
@@ -124,7 +129,7 @@ def main():
         rss = [r[2] / 1024 for r in rows]
         pss = [r[3] / 1024 for r in rows]
         medians[program] = (statistics.median(idle), statistics.median(rss), statistics.median(pss))
-        print(f"{os.path.basename(program):<16} "
+        print(f"{label[program]:<{width}} "
               f"{statistics.median(idle):8.1f} ({min(idle):5.1f}-{max(idle):5.1f}) "
               f"{statistics.median(cpu):8.1f} "
               f"{statistics.median(rss):6.1f} ({min(rss):4.1f}-{max(rss):4.1f}) "
@@ -133,7 +138,7 @@ def main():
         base = medians[args.programs[-1]]
         for program in args.programs[:-1]:
             m = medians[program]
-            print(f"{os.path.basename(program)} / {os.path.basename(args.programs[-1])}: "
+            print(f"{label[program]} / {label[args.programs[-1]]}: "
                   f"time to idle x{m[0] / base[0]:.2f}, RSS x{m[1] / base[1]:.2f}, "
                   f"PSS x{m[2] / base[2]:.2f}")
 
