@@ -239,7 +239,39 @@ void TfrmBrimvale::FormCreate() {
 
 void TfrmBrimvale::FormDestroy() { services_.shell->Shell_NotifyIconA(brim::NIM_DELETE, &IconData); }
 
-void TfrmBrimvale::HideToTray() { hide(); }
+void TfrmBrimvale::HideToTray() {
+  if (trayIconSeen_) {
+    hide();
+    return;
+  }
+  showMinimized();
+  minimisedForTray_ = true;
+}
+
+void TfrmBrimvale::trayIconSeen(bool seen) {
+  brim::RunHandler([this, seen] {
+    if (seen == trayIconSeen_ || Closing == 1) {
+      trayIconSeen_ = seen;
+      return;
+    }
+    trayIconSeen_ = seen;
+    if (seen) {
+      // The area is back: a window minimised for its absence goes to the tray again.
+      if (minimisedForTray_ && isMinimized()) hide();
+      minimisedForTray_ = false;
+    } else if (!isVisible()) {
+      HideToTray();  // hidden with no way back: minimised instead
+    }
+  });
+}
+
+void TfrmBrimvale::RunCommand(void (TfrmBrimvale::*handler)()) {
+  QTimer::singleShot(0, this, [this, handler] {
+    // Exit waits for the other handlers, so it is not counted as one of them.
+    if (handler == &TfrmBrimvale::mnuExitPopClick) brim::RunHandler([this] { mnuExitPopClick(); });
+    else Handle([this, handler] { (this->*handler)(); });
+  });
+}
 
 void TfrmBrimvale::ShowOptions() {
   setWindowState(windowState() & ~Qt::WindowMinimized);  // a window manager may have minimised it
@@ -454,6 +486,12 @@ bool TfrmBrimvale::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmBrimvale::changeEvent(QEvent* event) {
+  // Restored by the user: no longer minimised for want of a tray.
+  if (event->type() == QEvent::WindowStateChange && !isMinimized()) minimisedForTray_ = false;
+  QMainWindow::changeEvent(event);
 }
 
 void TfrmBrimvale::keyPressEvent(QKeyEvent* event) {
