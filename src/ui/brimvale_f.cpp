@@ -244,6 +244,13 @@ void TfrmBrimvale::HideToTray() {
     hide();
     return;
   }
+  // Sized, placed and created before the state changes: on X11 a later move would map the
+  // window normal, and only an existing window carries the iconic start state in its hints.
+  if (!placed_) {
+    adjustSize();
+    PlaceOnce();
+  }
+  (void)winId();
   showMinimized();
   minimisedForTray_ = true;
 }
@@ -513,13 +520,16 @@ void TfrmBrimvale::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
-void TfrmBrimvale::showEvent(QShowEvent* event) {
-  if (!placed_ && !event->spontaneous()) {
-    placed_ = true;
-    if (QScreen* screen = this->screen()) {
-      const QRect area = screen->availableGeometry();
-      move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+void TfrmBrimvale::PlaceOnce() {
+  if (placed_) return;
+  placed_ = true;
+  if (QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
   }
+}
+
+void TfrmBrimvale::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) PlaceOnce();
   QMainWindow::showEvent(event);
 }

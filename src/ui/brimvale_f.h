@@ -159,6 +159,7 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
 
  private:
   void ArmSchedule();
+  void PlaceOnce();  // centred on the screen the first time it is shown
   void SetSubOptionsEnabled();
   void CreateMenus();
   void SetRecycleBinItems();
