@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Build needs and the real peers the tests drive (trash-cli, gio, GTK, an X server, a tray host).
+# Build needs and the real peers the tests drive (trash-cli, gio, GTK, an X server, a tray host,
+# a window manager, a Wayland compositor, the launcher validator).
 PACKAGES=(
   cmake g++ make pkg-config ccache git
   qt6-base-dev qt6-base-dev-tools libgl-dev libcanberra-dev
@@ -14,6 +15,7 @@ PACKAGES=(
   qt6-qpa-plugins fonts-dejavu-core
   xdg-utils gvfs
   fonts-urw-base35
+  qt6-wayland weston openbox desktop-file-utils
 )
 
 deps() {
