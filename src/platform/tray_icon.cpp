@@ -104,6 +104,11 @@ class TrayIcons::Impl : public QObject {
       }
       item.reset();
     }
+    // Wayland has no XEmbed trays: without a StatusNotifier panel there is nowhere to show it.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+      tellSeen(false);
+      return;
+    }
     qtIcon = std::make_unique<QSystemTrayIcon>(picture);
     qtIcon->setToolTip(tip);
     connect(qtIcon.get(), &QSystemTrayIcon::activated, this,

@@ -15,6 +15,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -32,6 +33,9 @@
 TfrmBrimvale* frmBrimvale = nullptr;
 
 namespace {
+
+// Where the window went and why; off by default. Wayland gives no outside view of windows.
+Q_LOGGING_CATEGORY(lcWindow, "brimvale.window", QtWarningMsg)
 
 constexpr int kQueryBinIntervalMs = 3000;
 // How often a pending Exit looks again whether the runs it ended have returned.
@@ -241,9 +245,11 @@ void TfrmBrimvale::FormDestroy() { services_.shell->Shell_NotifyIconA(brim::NIM_
 
 void TfrmBrimvale::HideToTray() {
   if (trayIconSeen_) {
+    qCDebug(lcWindow) << "hidden to the tray";
     hide();
     return;
   }
+  qCDebug(lcWindow) << "minimised: no notification area";
   // Sized, placed and created before the state changes: on X11 a later move would map the
   // window normal, and only an existing window carries the iconic start state in its hints.
   if (!placed_) {
@@ -281,6 +287,7 @@ void TfrmBrimvale::RunCommand(void (TfrmBrimvale::*handler)()) {
 }
 
 void TfrmBrimvale::ShowOptions() {
+  qCDebug(lcWindow) << "options window shown";
   setWindowState(windowState() & ~Qt::WindowMinimized);  // a window manager may have minimised it
   show();
   raise();
