@@ -100,8 +100,10 @@ QString HelpText(const QString& programName) {
   QCommandLineParser parser;
   AddOptions(parser);
   QString text = parser.helpText();
-  // Without an application object the parser does not know the program's name.
-  text.replace(QStringLiteral("<executable_name>"), QFileInfo(programName).fileName());
+  // The parser names the program only once an application object exists, which --help does
+  // not wait for: the usage line is written here.
+  const qsizetype end = text.indexOf(u'\n');
+  text.replace(0, end, QStringLiteral("Usage: %1 [options]").arg(QFileInfo(programName).fileName()));
   text += QStringLiteral(
       "\nExit status:\n"
       "  0  Success: the running copy accepted the command, or the program ended normally.\n"
