@@ -16,6 +16,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -31,6 +32,9 @@
 #include <cstring>
 
 namespace {
+
+// Where the window went and why; off by default. Wayland gives no outside view of windows.
+Q_LOGGING_CATEGORY(lcWindow, "brimvale.window", QtWarningMsg)
 
 constexpr int kQueryBinIntervalMs = 3000;
 // How often a pending Exit looks again whether the runs it ended have returned.
@@ -238,9 +242,51 @@ void TfrmBrimvale::FormCreate() {
 
 void TfrmBrimvale::FormDestroy() { services_.shell->Shell_NotifyIconA(brim::NIM_DELETE, &IconData); }
 
-void TfrmBrimvale::HideToTray() { hide(); }
+void TfrmBrimvale::HideToTray() {
+  if (trayIconSeen_) {
+    qCDebug(lcWindow) << "hidden to the tray";
+    hide();
+    return;
+  }
+  qCDebug(lcWindow) << "minimised: no notification area";
+  // Sized, placed and created before the state changes: on X11 a later move would map the
+  // window normal, and only an existing window carries the iconic start state in its hints.
+  if (!placed_) {
+    adjustSize();
+    PlaceOnce();
+  }
+  (void)winId();
+  showMinimized();
+  minimisedForTray_ = true;
+}
+
+void TfrmBrimvale::trayIconSeen(bool seen) {
+  brim::RunHandler([this, seen] {
+    if (seen == trayIconSeen_ || Closing == 1) {
+      trayIconSeen_ = seen;
+      return;
+    }
+    trayIconSeen_ = seen;
+    if (seen) {
+      // The area is back: a window minimised for its absence goes to the tray again.
+      if (minimisedForTray_ && isMinimized()) hide();
+      minimisedForTray_ = false;
+    } else if (!isVisible()) {
+      HideToTray();  // hidden with no way back: minimised instead
+    }
+  });
+}
+
+void TfrmBrimvale::RunCommand(void (TfrmBrimvale::*handler)()) {
+  QTimer::singleShot(0, this, [this, handler] {
+    // Exit waits for the other handlers, so it is not counted as one of them.
+    if (handler == &TfrmBrimvale::mnuExitPopClick) brim::RunHandler([this] { mnuExitPopClick(); });
+    else Handle([this, handler] { (this->*handler)(); });
+  });
+}
 
 void TfrmBrimvale::ShowOptions() {
+  qCDebug(lcWindow) << "options window shown";
   setWindowState(windowState() & ~Qt::WindowMinimized);  // a window manager may have minimised it
   show();
   raise();
@@ -455,6 +501,12 @@ bool TfrmBrimvale::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+void TfrmBrimvale::changeEvent(QEvent* event) {
+  // Restored by the user: no longer minimised for want of a tray.
+  if (event->type() == QEvent::WindowStateChange && !isMinimized()) minimisedForTray_ = false;
+  QMainWindow::changeEvent(event);
+}
+
 void TfrmBrimvale::keyPressEvent(QKeyEvent* event) {
   // Enter and Escape that no control took: Enter clicks the focused button, else the default
   // one; Escape clicks Cancel. Neither acts with Shift, Ctrl or Alt held.
@@ -474,13 +526,16 @@ void TfrmBrimvale::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
-void TfrmBrimvale::showEvent(QShowEvent* event) {
-  if (!placed_ && !event->spontaneous()) {
-    placed_ = true;
-    if (QScreen* screen = this->screen()) {
-      const QRect area = screen->availableGeometry();
-      move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+void TfrmBrimvale::PlaceOnce() {
+  if (placed_) return;
+  placed_ = true;
+  if (QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
   }
+}
+
+void TfrmBrimvale::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) PlaceOnce();
   QMainWindow::showEvent(event);
 }
