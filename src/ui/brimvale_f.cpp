@@ -66,8 +66,11 @@ struct RunningScope {
 
 template <class F>
 void TfrmBrimvale::Handle(F&& handler) {
-  RunningScope scope(running_);
-  brim::RunHandler(std::forward<F>(handler));
+  {
+    RunningScope scope(running_);
+    brim::RunHandler(std::forward<F>(handler));
+  }
+  ResumeExit();
 }
 
 TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
@@ -77,8 +80,11 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
       cleaner_(*services_.shell, Settings),
       schedule_(MakeTimer(services_, this),
                 [this] {
-                  RunningScope scope(running_);
-                  cleaner_.EmptySelected();
+                  {
+                    RunningScope scope(running_);
+                    cleaner_.EmptySelected();
+                  }
+                  ResumeExit();
                 }),
       tmrQueryBin_(MakeTimer(services_, this)) {
   cleaner_.setOwner(this);
@@ -253,11 +259,22 @@ void TfrmBrimvale::Exit() {
   // Freeing the window under a nested run would pull the window out from under the handler
   // that opened it: end those runs first and go once they have all returned.
   if (EndNestedRuns()) {
-    QTimer::singleShot(kExitRetryMs, this, [this] { brim::RunHandler([this] { Exit(); }); });
+    // The last handler to return resumes Exit; only a box outside every handler is looked at
+    // again later.
+    exitWaiting_ = running_ > 0;
+    if (!exitWaiting_)
+      QTimer::singleShot(kExitRetryMs, this, [this] { brim::RunHandler([this] { Exit(); }); });
     return;
   }
   deleteLater();
   close();
+}
+
+void TfrmBrimvale::ResumeExit() {
+  if (!exitWaiting_ || running_ > 0) return;
+  exitWaiting_ = false;
+  QMetaObject::invokeMethod(this, [this] { brim::RunHandler([this] { Exit(); }); },
+                            Qt::QueuedConnection);
 }
 
 bool TfrmBrimvale::EndNestedRuns() {
