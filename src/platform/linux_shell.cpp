@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace brim {
@@ -40,7 +41,7 @@ struct LinuxShell::Impl {
   }
 
   int32_t emptyBins(QWidget* owner, const std::vector<std::string>& dirs, uint32_t flags);
-  int64_t countItems(const std::vector<std::string>& dirs);
+  std::optional<int64_t> countItems(const std::vector<std::string>& dirs);
   EmptyResult runDeletion(QWidget* owner, const std::vector<std::string>& dirs, int64_t total,
                           bool showProgress);
 
@@ -125,7 +126,9 @@ int32_t LinuxShell::Impl::emptyBins(QWidget* owner, const std::vector<std::strin
   const bool ask = !(flags & SHERB_NOCONFIRMATION);
   const bool showProgress = !(flags & SHERB_NOPROGRESSUI);
   // Nothing to empty: no question, no window, no sound.
-  const int64_t total = dirs.empty() ? 0 : countItems(dirs);
+  const std::optional<int64_t> counted = dirs.empty() ? 0 : countItems(dirs);
+  if (!counted) return E_ABORT;  // the program is ending
+  const int64_t total = *counted;
   if (total == 0) return S_OK;
   QPointer<QWidget> guardedOwner(owner);
   if (ask && !env.confirm(owner, total)) return E_ABORT;
@@ -145,8 +148,8 @@ int32_t LinuxShell::Impl::emptyBins(QWidget* owner, const std::vector<std::strin
 
 // The count runs on a thread while this one runs a nested loop for at most countTimeoutMs. A
 // late answer is "not known" (-1) and the question says so; the stuck thread is left alone, and
-// while it is stuck no further count starts.
-int64_t LinuxShell::Impl::countItems(const std::vector<std::string>& dirs) {
+// while it is stuck no further count starts. Nothing when the program's loops were told to end.
+std::optional<int64_t> LinuxShell::Impl::countItems(const std::vector<std::string>& dirs) {
   if (count && !count->finished.load()) return -1;
   auto job = std::make_shared<CountJob>();
   count = job;
@@ -171,15 +174,18 @@ int64_t LinuxShell::Impl::countItems(const std::vector<std::string>& dirs) {
     return env.count(dirs);
   }
   QTimer bound;
+  bool late = false;
   bound.setSingleShot(true);
-  QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QObject::connect(&bound, &QTimer::timeout, &loop, [&] {
+    late = true;
+    loop.quit();
+  });
   bound.start(env.countTimeoutMs);
   if (!job->finished.load()) loop.exec();
-  if (!job->finished.load()) {
-    qCInfo(lcTrash) << "the item count did not answer in time";
-    return -1;
-  }
-  return job->items;
+  if (job->finished.load()) return job->items;
+  if (!late) return std::nullopt;
+  qCInfo(lcTrash) << "the item count did not answer in time";
+  return -1;
 }
 
 // The deletion runs on a worker thread while this thread waits in a nested event loop, so the
