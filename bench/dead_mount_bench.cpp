@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   std::printf("bindfs stopped; threads before: %d\n", Threads());
 
   for (int round = 1; round <= 10; ++round) {
-    Sh("mkdir -p '" + home + "/files/item/sub' && touch '" + home +
+    Sh("mkdir -p '" + home + "/files/item/sub' '" + home + "/info' && touch '" + home +
        "/info/item.trashinfo' '" + home + "/files/item/sub/f'");
     auto t0 = std::chrono::steady_clock::now();
     std::vector<std::string> dirs = brim::FindTrashDirectories(paths);
