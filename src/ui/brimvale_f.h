@@ -161,6 +161,7 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   bool EndNestedRuns();
   // Runs a waiting Exit once the last running handler has returned.
   void ResumeExit();
+  void QueueExit();
 
   FormServices services_;
   std::unique_ptr<Ui::TfrmBrimvale> ui_;
@@ -170,7 +171,7 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   std::unique_ptr<QMenu> popupMenu_;  // no parent: a modal box of the window must not block it
   QIcon trayPicture_;
   int running_ = 0;  // handlers of the window now running, nested runs included
-  bool exitWaiting_ = false;  // Exit ended nested runs and waits for their handlers to return
+  QObject* exitWatch_ = nullptr;  // set while Exit waits for running handlers to return
   bool placed_ = false;  // centred on the first show, then left where the user puts it
 };
 
