@@ -56,6 +56,24 @@ QFont FormFont() {
   return font;
 }
 
+// Calls back whenever a window (a box, the trash's progress window) is shown in the program.
+class WindowShowWatch : public QObject {
+ public:
+  WindowShowWatch(QObject* parent, std::function<void()> shown)
+      : QObject(parent), shown_(std::move(shown)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+      shown_();
+    return false;
+  }
+
+ private:
+  std::function<void()> shown_;
+};
+
 // Counts a running handler of the window for as long as it runs.
 struct RunningScope {
   int& count;
@@ -69,8 +87,11 @@ struct RunningScope {
 
 template <class F>
 void TfrmBrimvale::Handle(F&& handler) {
-  RunningScope scope(running_);
-  brim::RunHandler(std::forward<F>(handler));
+  {
+    RunningScope scope(running_);
+    brim::RunHandler(std::forward<F>(handler));
+  }
+  ResumeExit();
 }
 
 TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
@@ -80,8 +101,11 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
       cleaner_(*services_.shell, Settings),
       schedule_(MakeTimer(services_, this),
                 [this] {
-                  RunningScope scope(running_);
-                  cleaner_.EmptySelected();
+                  {
+                    RunningScope scope(running_);
+                    cleaner_.EmptySelected();
+                  }
+                  ResumeExit();
                 }),
       tmrQueryBin_(MakeTimer(services_, this)) {
   cleaner_.setOwner(this);
@@ -298,11 +322,37 @@ void TfrmBrimvale::Exit() {
   // Freeing the window under a nested run would pull the window out from under the handler
   // that opened it: end those runs first and go once they have all returned.
   if (EndNestedRuns()) {
+    if (running_ > 0) {
+      // Resumed by an event: the last running handler's return, or a window it opens meanwhile
+      // (which the resumed Exit then ends).
+      if (!exitWatch_) {
+        exitWatch_ = new WindowShowWatch(this, [this] { QueueExit(); });
+        QApplication::instance()->installEventFilter(exitWatch_);
+      }
+      return;
+    }
+    // A box outside every handler: looked at again shortly.
     QTimer::singleShot(kExitRetryMs, this, [this] { brim::RunHandler([this] { Exit(); }); });
     return;
   }
   deleteLater();
   close();
+}
+
+void TfrmBrimvale::ResumeExit() {
+  if (exitWatch_ && running_ == 0) QueueExit();
+}
+
+void TfrmBrimvale::QueueExit() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!exitWatch_) return;  // an earlier call has run Exit already
+        delete exitWatch_;
+        exitWatch_ = nullptr;
+        brim::RunHandler([this] { Exit(); });
+      },
+      Qt::QueuedConnection);
 }
 
 bool TfrmBrimvale::EndNestedRuns() {

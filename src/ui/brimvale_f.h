@@ -168,6 +168,9 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   // Ends the modal runs and the trash's progress still open; true while anything of the
   // window is still running below the caller.
   bool EndNestedRuns();
+  // Runs a waiting Exit once the last running handler has returned.
+  void ResumeExit();
+  void QueueExit();
 
   FormServices services_;
   std::unique_ptr<Ui::TfrmBrimvale> ui_;
@@ -177,6 +180,7 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   std::unique_ptr<QMenu> popupMenu_;  // no parent: a modal box of the window must not block it
   QIcon trayPicture_;
   int running_ = 0;  // handlers of the window now running, nested runs included
+  QObject* exitWatch_ = nullptr;  // set while Exit waits for running handlers to return
   bool placed_ = false;  // centred on the first show, then left where the user puts it
   bool trayIconSeen_ = true;
   bool minimisedForTray_ = false;  // minimised by HideToTray for want of a notification area
