@@ -163,6 +163,10 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
     EmptyControl control;
     control.cancel = &cancel;
     control.progress = [&itemsDone](uint64_t n) { itemsDone.store(n); };
+    // Only a cache with thumbnails in it gets told about every removed entry.
+    std::unique_ptr<ThumbnailPurge> purge =
+        ThumbnailPurge::Open(env.thumbnailCache, env.trash.homeTrash);
+    control.observer = purge.get();
     result = env.empty(dirs, control);
     done = true;
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);

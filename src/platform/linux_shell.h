@@ -4,6 +4,7 @@
 #include "platform/opener.h"
 #include "platform/recent_docs.h"
 #include "platform/shell.h"
+#include "platform/thumbnails.h"
 #include "platform/trash.h"
 
 #include <functional>
@@ -30,6 +31,7 @@ class LinuxShell final : public ShellServices {
     std::function<void()> playSound;                                 // "trash-empty"
     std::function<EmptyResult(const std::vector<std::string>&, const EmptyControl&)> empty;
     Launcher launch;  // StartDetached
+    std::string thumbnailCache = ThumbnailCacheDir();  // what an empty purges; "" for none
     int progressShowDelayMs = 400;
   };
 

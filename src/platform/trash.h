@@ -53,10 +53,23 @@ struct EmptyResult {
   std::vector<EmptyFailure> failures;  // the first 20, with reasons
 };
 
+// Told what an empty removes, from the deleting threads: one item's calls come from one thread in
+// order; relativePath is "" for the item itself. Calls for different items may overlap.
+class EmptyObserver {
+ public:
+  virtual ~EmptyObserver() = default;
+  virtual void itemBegins(const std::string& trashDir, const std::string& item) = 0;
+  virtual void entryRemoved(const std::string& trashDir, const std::string& item,
+                            const std::string& relativePath) = 0;
+  virtual void itemEnds(const std::string& trashDir, const std::string& item,
+                        bool whollyRemoved) = 0;
+};
+
 struct EmptyControl {
   std::atomic<bool>* cancel = nullptr;                   // checked between items
   // Called from a deleting thread (two work on folders), one call at a time, count rising.
   std::function<void(uint64_t itemsDone)> progress;
+  EmptyObserver* observer = nullptr;
 };
 
 // Empties each trash directory: per item files/X then info/X.trashinfo, then orphaned

@@ -104,8 +104,12 @@ class Remover {
 
   // Removes `name` in `dirFd` (an entry of files/). True when it is gone.
   bool RemoveItem(const std::string& name, unsigned char type) {
+    item_ = &name;
     if (type != DT_DIR) {
-      if (unlinkat(root_.filesFd, name.c_str(), 0) == 0 || errno == ENOENT) return true;
+      if (unlinkat(root_.filesFd, name.c_str(), 0) == 0 || errno == ENOENT) {
+        Removed("");
+        return true;
+      }
       // EISDIR: it is (or has just become) a folder. Linux answers EISDIR for a folder.
       if (errno != EISDIR) {
         shared_.Fail(root_.path + "/files/" + name, errno);
@@ -130,6 +134,18 @@ class Remover {
     bool rescan = false;  // read before: start again from the top
     bool failed = false;
   };
+
+  // Tells the observer, if any, that `leaf` in the current folder (or the item, for "") is gone.
+  void Removed(const std::string& leaf) {
+    EmptyObserver* observer = shared_.control.observer;
+    if (!observer) return;
+    std::string rel;
+    if (!leaf.empty()) {
+      for (size_t i = 1; i < stack_.size(); ++i) (rel += stack_[i].name) += '/';
+      rel += leaf;
+    }
+    observer->entryRemoved(root_.path, *item_, rel);
+  }
 
   std::string PathOf(const std::string& leaf) const {
     std::string p = root_.path + "/files";
@@ -210,7 +226,10 @@ class Remover {
     for (DirEntry& e : entries_) {
       if (skipping && std::binary_search(f.skip.begin(), f.skip.end(), e.ino)) continue;
       if (e.type != DT_DIR) {
-        if (unlinkat(f.fd, e.name.c_str(), 0) == 0 || errno == ENOENT) continue;
+        if (unlinkat(f.fd, e.name.c_str(), 0) == 0 || errno == ENOENT) {
+          Removed(e.name);
+          continue;
+        }
         if (errno != EISDIR) {
           shared_.Fail(PathOf(e.name), errno);
           f.failed = true;
@@ -247,10 +266,16 @@ class Remover {
     {
       Frame top;
       int err = OpenDir(root_.filesFd, name, top);
-      if (err == ENOENT) return true;
+      if (err == ENOENT) {
+        Removed("");
+        return true;
+      }
       if (err == ENOTDIR || err == ELOOP) {
         // Swapped for a file or a link since it was listed: remove that instead.
-        if (unlinkat(root_.filesFd, name.c_str(), 0) == 0 || errno == ENOENT) return true;
+        if (unlinkat(root_.filesFd, name.c_str(), 0) == 0 || errno == ENOENT) {
+          Removed("");
+          return true;
+        }
         err = errno;
       }
       if (err) {
@@ -281,7 +306,10 @@ class Remover {
         }
         if (err == ENOENT) continue;
         if (err == ENOTDIR || err == ELOOP) {
-          if (unlinkat(f.fd, next.name.c_str(), 0) == 0 || errno == ENOENT) continue;
+          if (unlinkat(f.fd, next.name.c_str(), 0) == 0 || errno == ENOENT) {
+            Removed(next.name);
+            continue;
+          }
           err = errno;
         }
         shared_.Fail(PathOf(next.name), err);
@@ -318,6 +346,7 @@ class Remover {
       if (!done.failed) {
         removed = unlinkat(parentFd, done.name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT;
         if (!removed) shared_.Fail(PathOf(done.name), errno);
+        else Removed(stack_.empty() ? std::string() : done.name);
       }
       if (stack_.empty()) return removed;
       if (!removed) {
@@ -331,6 +360,7 @@ class Remover {
   Shared& shared_;
   const TrashRoot& root_;
   const uid_t me_;
+  const std::string* item_ = nullptr;
   std::vector<Frame> stack_;
   std::vector<DirEntry> entries_;
   size_t pending_ = 0;
@@ -386,6 +416,7 @@ void EmptyOne(const std::string& dir, Shared& shared, const timespec& started) {
 
   // Per item: files/X first, then its info/X.trashinfo, so a survivor stays listed.
   auto finishItem = [&](const std::string& name, bool removed) {
+    if (shared.control.observer) shared.control.observer->itemEnds(dir, name, removed);
     if (removed && root.infoFd >= 0) {
       std::string info = name + ".trashinfo";
       if (unlinkat(root.infoFd, info.c_str(), 0) != 0 && errno != ENOENT)
@@ -406,6 +437,7 @@ void EmptyOne(const std::string& dir, Shared& shared, const timespec& started) {
       if (shared.Cancelled()) return;
       size_t i = nextFolder.fetch_add(1);
       if (i >= folders.size()) return;
+      if (shared.control.observer) shared.control.observer->itemBegins(dir, folders[i]->name);
       finishItem(folders[i]->name, remover.RemoveItem(folders[i]->name, DT_DIR));
     }
   };
@@ -422,6 +454,7 @@ void EmptyOne(const std::string& dir, Shared& shared, const timespec& started) {
     for (const DirEntry& e : items) {
       if (e.type == DT_DIR) continue;
       if (shared.Cancelled()) break;
+      if (shared.control.observer) shared.control.observer->itemBegins(dir, e.name);
       finishItem(e.name, remover.RemoveItem(e.name, e.type));
     }
   }
