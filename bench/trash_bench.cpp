@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,6 +247,19 @@ struct Contender {
   std::function<int(const std::string& home, Shape shape)> prepare;
 };
 
+// User and system time of this process and its finished children: on a shared machine the wall
+// time also holds the time other work had the cores.
+double CpuSeconds() {
+  double s = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage u{};
+    getrusage(who, &u);
+    s += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  }
+  return s;
+}
+
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -276,9 +290,11 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
       const int doomed = c.prepare ? c.prepare(home, shape) : 0;
       const int64_t thumbsBefore = c.prepare ? CountThumbnails(home) : 0;
       int64_t before = CountFiles(trash);
+      const double cpu0 = CpuSeconds();
       auto t0 = Clock::now();
       bool ok = c.run(home, trash);
       double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+      const double cpu = CpuSeconds() - cpu0;
       int64_t left = CountFiles(trash);
       if (c.prepare && CountThumbnails(home) != thumbsBefore - doomed) {
         std::printf("  round %d %-10s wrong thumbnails: %lld of %lld left, expected %lld\n", r + 1,
@@ -293,7 +309,8 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
                     Seconds(secs).c_str());
       } else {
         times[c.name].push_back(secs);
-        std::printf("  round %d %-10s %s\n", r + 1, c.name.c_str(), Seconds(secs).c_str());
+        std::printf("  round %d %-10s %s (cpu %s)\n", r + 1, c.name.c_str(), Seconds(secs).c_str(),
+                    Seconds(cpu).c_str());
       }
       std::fflush(stdout);
       // Clear away whatever is left, untimed, so the next build starts from a clean directory.

@@ -333,6 +333,7 @@ struct ThumbnailPurge::Impl {
     std::string original, inTrash;  // canonical locations; original empty when unknown
     std::vector<Match> matches;
     std::string path, uri;  // scratch, kept to save allocations
+    std::vector<char> info;
   };
   struct Trash {
     std::string dir;
@@ -422,22 +423,21 @@ struct ThumbnailPurge::Impl {
   }
 
   // Where the item was before it was trashed, from its .trashinfo; empty when unknown.
-  std::string OriginalLocation(const Trash& t, const std::string& item) {
+  // This runs once per item on the deletion's path: one open, one bounded read, one close. Not a
+  // link (O_NOFOLLOW); a folder fails the read, a FIFO answers at once (O_NONBLOCK), and no user
+  // can make a device node that would answer any other way.
+  std::string OriginalLocation(const Trash& t, const std::string& item, std::vector<char>& buf) {
     if (t.infoFd < 0) return {};
     const std::string infoName = item + ".trashinfo";
     int fd = openat(t.infoFd, infoName.c_str(), kFileFlags);
     if (fd < 0) return {};
-    struct stat st;
-    std::string text;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-      text.resize(std::min<size_t>(static_cast<size_t>(st.st_size), kMaxTrashInfo));
-      ssize_t n;
-      while ((n = read(fd, text.data(), text.size())) < 0 && errno == EINTR) {
-      }
-      text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    buf.resize(kMaxTrashInfo);
+    ssize_t n;
+    while ((n = read(fd, buf.data(), buf.size())) < 0 && errno == EINTR) {
     }
     close(fd);
-    const std::optional<std::string> raw = TrashInfoPath(text);
+    const std::optional<std::string> raw =
+        TrashInfoPath(std::string_view(buf.data(), n > 0 ? static_cast<size_t>(n) : 0));
     if (!raw || raw->empty()) return {};
     const std::optional<std::string> path = PercentDecode(*raw);
     if (!path || path->empty()) return {};
@@ -516,7 +516,7 @@ void ThumbnailPurge::itemBegins(const std::string& trashDir, const std::string& 
   it.name = item;
   it.matches.clear();
   // Read now: the engine removes the .trashinfo once the item is gone.
-  it.original = impl_->OriginalLocation(t, item);
+  it.original = impl_->OriginalLocation(t, item, it.info);
   it.inTrash = CanonicalPath(trashDir + "/files/" + item);
 }
 
