@@ -22,8 +22,9 @@ using brim::ThumbnailName;
 constexpr const char* kPython = "/usr/bin/python3";
 
 bool HaveGLibPython() {
-  return std::system((std::string(kPython) + " -c 'from gi.repository import GLib' 2>/dev/null")
-                         .c_str()) == 0;
+  return std::system(
+             (std::string(kPython) + " -c 'from gi.repository import GLib' 2>/dev/null").c_str()) ==
+         0;
 }
 
 TEST(FileUri, SameAsGLib) {
@@ -69,8 +70,12 @@ TEST(FileUri, NamesCanonicalPathsDecodesTrashInfo) {
   EXPECT_EQ(FileUri("/a b/%/\xc3\xa9"), "file:///a%20b/%25/%C3%A9");
 
   const std::pair<const char*, const char*> canonical[] = {
-      {"/a//b/./c/", "/a/b/c"}, {"/a/b/../../../c", "/c"}, {"///x", "/x"},
-      {"//net/x", "//net/x"},   {"/", "/"},                {"/a/..", "/"},
+      {"/a//b/./c/", "/a/b/c"},
+      {"/a/b/../../../c", "/c"},
+      {"///x", "/x"},
+      {"//net/x", "//net/x"},
+      {"/", "/"},
+      {"/a/..", "/"},
   };
   for (auto [in, out] : canonical) EXPECT_EQ(brim::CanonicalPath(in), out) << in;
 
@@ -84,9 +89,7 @@ TEST(FileUri, NamesCanonicalPathsDecodesTrashInfo) {
 
 enum class Text { None, Plain, Compressed, International };
 
-std::string Be32(uint32_t v) {
-  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
+std::string Be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
 std::string Chunk(const std::string& type, const std::string& data) {
   std::string body = type + data;
@@ -110,9 +113,14 @@ std::string Png(const std::string& uri, Text text) {
   const std::string key("Thumb::URI\0", 11);
   png += Chunk("tEXt", std::string("Thumb::MTime\0", 13) + "1700000000");
   switch (text) {
-    case Text::None: break;
-    case Text::Plain: png += Chunk("tEXt", key + uri); break;
-    case Text::Compressed: png += Chunk("zTXt", key + std::string(1, '\0') + Deflate(uri)); break;
+    case Text::None:
+      break;
+    case Text::Plain:
+      png += Chunk("tEXt", key + uri);
+      break;
+    case Text::Compressed:
+      png += Chunk("zTXt", key + std::string(1, '\0') + Deflate(uri));
+      break;
     case Text::International:
       png += Chunk("iTXt", key + std::string("\1\0en\0\0", 6) + Deflate(uri));
       break;
@@ -127,11 +135,11 @@ std::string Home() { return getenv("HOME"); }
 // One thumbnail the test writes, and whether an empty must delete it.
 struct Thumb {
   const char* what;
-  std::string folder;      // below the cache
-  std::string of;          // the file it pictures
+  std::string folder;  // below the cache
+  std::string of;      // the file it pictures
   bool gone;
   Text text = Text::Plain;
-  std::string uri = {};    // Thumb::URI when not the file's own
+  std::string uri = {};  // Thumb::URI when not the file's own
 };
 
 class Purge : public ::testing::Test {
@@ -159,7 +167,8 @@ class Purge : public ::testing::Test {
 
   // Puts `path` into the home trash with gio, as a desktop would.
   void GioTrash(const std::string& path) {
-    trash_test::Run("XDG_DATA_HOME=" + Quote(home_ + "/.local/share") + " gio trash " + Quote(path));
+    trash_test::Run("XDG_DATA_HOME=" + Quote(home_ + "/.local/share") + " gio trash " +
+                    Quote(path));
   }
 
   // An item in a trash with a .trashinfo written as given (Path still escaped).
@@ -185,7 +194,8 @@ class Purge : public ::testing::Test {
     env.report = [](QWidget*, const brim::EmptyResult&) {};
     env.playSound = [] {};
     brim::LinuxShell shell(env);
-    return shell.SHEmptyRecycleBinA(nullptr, "", brim::SHERB_NOCONFIRMATION | brim::SHERB_NOPROGRESSUI);
+    return shell.SHEmptyRecycleBinA(nullptr, "",
+                                    brim::SHERB_NOCONFIRMATION | brim::SHERB_NOPROGRESSUI);
   }
 
   std::string home_, trash_, cache_, vol_, uid_;
@@ -216,7 +226,8 @@ TEST_F(Purge, DeletesThePicturesOfWhatWasEmptiedAndNothingElse) {
   const std::string linkedName = ThumbnailName(FileUri(pics + "/linked.jpg"));
   WriteFile(outside + "/target.png", Png(FileUri(pics + "/linked.jpg"), Text::Plain));
   MkDirs(cache_ + "/normal");
-  ASSERT_EQ(symlink((outside + "/target.png").c_str(), (cache_ + "/normal/" + linkedName).c_str()), 0);
+  ASSERT_EQ(symlink((outside + "/target.png").c_str(), (cache_ + "/normal/" + linkedName).c_str()),
+            0);
   const std::string photoName = ThumbnailName(FileUri(pics + "/photo.jpg"));
   WriteFile(outside + "/xx/" + photoName, Png(FileUri(pics + "/photo.jpg"), Text::Plain));
   ASSERT_EQ(symlink((outside + "/xx").c_str(), (cache_ + "/xx-large").c_str()), 0);
@@ -243,9 +254,9 @@ TEST_F(Purge, DeletesThePicturesOfWhatWasEmptiedAndNothingElse) {
       {"same place on another volume", "normal", home_ + "/docs/vol x.jpg", false},
   };
   for (const Thumb& t : thumbs) Write(t);
-  const std::vector<std::string> unrelated = {cache_ + "/normal/README", cache_ + "/normal/notes.png",
-                                              cache_ + "/large/0123456789ABCDEF0123456789ABCDEF.png",
-                                              cache_ + "/fail/other/x.txt"};
+  const std::vector<std::string> unrelated = {
+      cache_ + "/normal/README", cache_ + "/normal/notes.png",
+      cache_ + "/large/0123456789ABCDEF0123456789ABCDEF.png", cache_ + "/fail/other/x.txt"};
   for (const auto& f : unrelated) {
     MkDirs(Parent(f));
     WriteFile(f, "keep");
@@ -322,8 +333,9 @@ TEST_F(Purge, DamagedPngsAreHandledSafely) {
   const std::string uri = FileUri("/pics/x.jpg");
   const std::string good = Png(uri, Text::Plain);
   std::string hugeLength = good.substr(0, 33) + Be32(0x7ffffff0) + "tEXt" + "Thumb::URI";
-  std::string bomb = std::string("\x89PNG\r\n\x1a\n", 8) +
-                     Chunk("zTXt", std::string("Thumb::URI\0\0", 12) + Deflate(std::string(1 << 20, 'a')));
+  std::string bomb =
+      std::string("\x89PNG\r\n\x1a\n", 8) +
+      Chunk("zTXt", std::string("Thumb::URI\0\0", 12) + Deflate(std::string(1 << 20, 'a')));
   struct Case {
     const char* what;
     std::string bytes;

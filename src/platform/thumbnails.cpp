@@ -237,7 +237,8 @@ std::optional<std::string> TrashInfoPath(std::string_view text) {
     while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
     if (key != "Path") continue;
     std::string_view value = line.substr(eq + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+      value.remove_prefix(1);
     return std::string(value);
   }
   return std::nullopt;
@@ -343,8 +344,8 @@ struct ThumbnailPurge::Impl {
 
   std::string homeTrash;
   int cacheFd = -1;
-  std::vector<int> folders;                       // size and fail folders, by index
-  std::vector<std::pair<Key, uint32_t>> names;   // sorted: thumbnail and the folder holding it
+  std::vector<int> folders;                     // size and fail folders, by index
+  std::vector<std::pair<Key, uint32_t>> names;  // sorted: thumbnail and the folder holding it
   std::atomic<uint64_t> deleted{0};
   const uint64_t serial = NextSerial();
 
@@ -377,8 +378,10 @@ struct ThumbnailPurge::Impl {
         if ((e.type == DT_REG || e.type == DT_UNKNOWN) && ParseThumbnailName(e.name, k))
           names.emplace_back(k, index);
     }
-    if (names.size() > before) folders.push_back(fd);
-    else close(fd);
+    if (names.size() > before)
+      folders.push_back(fd);
+    else
+      close(fd);
   }
 
   Item& ThisThreadsItem() {

@@ -45,8 +45,7 @@ class ThumbnailPurge final : public EmptyObserver {
   void itemBegins(const std::string& trashDir, const std::string& item) override;
   void entryRemoved(const std::string& trashDir, const std::string& item,
                     const std::string& relativePath) override;
-  void itemEnds(const std::string& trashDir, const std::string& item,
-                bool whollyRemoved) override;
+  void itemEnds(const std::string& trashDir, const std::string& item, bool whollyRemoved) override;
 
   uint64_t thumbnailsDeleted() const;
 
