@@ -449,14 +449,13 @@ struct ThumbnailPurge::Impl {
   }
 
   void Look(Item& it, const std::string& base, const std::string& rel) {
-    if (base.empty()) return;
+    // No program can have opened a longer path to make a thumbnail of it.
+    if (base.empty() || base.size() + 1 + rel.size() >= PATH_MAX) return;
     it.path.assign(base);
     if (!rel.empty()) {
       if (it.path.back() != '/') it.path += '/';
       it.path += rel;
     }
-    // No program can have opened a longer path to make a thumbnail of it.
-    if (it.path.size() >= PATH_MAX) return;
     it.uri = FileUri(it.path);
     const Key k = Md5Key(it.uri);
     auto range = std::equal_range(names.begin(), names.end(), std::make_pair(k, uint32_t(0)),
