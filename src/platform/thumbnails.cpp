@@ -51,7 +51,7 @@ int HexValue(char c) {
 // MD5 of a URI, the key of the in-memory name set.
 struct Key {
   uint64_t hi = 0, lo = 0;
-  auto operator<=>(const Key&) const = default;
+  bool operator<(const Key& o) const { return hi < o.hi || (hi == o.hi && lo < o.lo); }
 };
 
 Key Md5Key(std::string_view text) {
@@ -407,15 +407,11 @@ struct ThumbnailPurge::Impl {
     t->dir = dir;
     const std::string canon = CanonicalPath(dir);
     const std::string name = BaseName(canon), parent = Parent(canon);
-    if (!homeTrash.empty() && canon == CanonicalPath(homeTrash)) {
-      t->base = parent;  // $XDG_DATA_HOME
-    } else if (name.rfind(".Trash-", 0) == 0 && AllDigits(std::string_view(name).substr(7))) {
-      t->base = parent;  // $topdir/.Trash-$uid
-    } else if (AllDigits(name) && BaseName(parent) == ".Trash") {
-      t->base = Parent(parent);  // $topdir/.Trash/$uid
-    } else {
-      t->base = parent;
-    }
+    // Relative Paths start from the folder holding the trash: $XDG_DATA_HOME for the home
+    // trash, the volume's top for $topdir/.Trash-$uid; and from the top for $topdir/.Trash/$uid.
+    const bool home = !homeTrash.empty() && canon == CanonicalPath(homeTrash);
+    const bool sharedVolumeTrash = !home && AllDigits(name) && BaseName(parent) == ".Trash";
+    t->base = sharedVolumeTrash ? Parent(parent) : parent;
     int trashFd = open(dir.c_str(), kDirFlags);
     if (trashFd >= 0) {
       t->infoFd = openat(trashFd, "info", kDirFlags);
