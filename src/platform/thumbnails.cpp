@@ -506,35 +506,54 @@ std::unique_ptr<ThumbnailPurge> ThumbnailPurge::Open(const std::string& cacheDir
 ThumbnailPurge::ThumbnailPurge(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 ThumbnailPurge::~ThumbnailPurge() = default;
 
+// The purge never stops an empty: should memory run out, it forgets the item, whose thumbnails
+// then stay.
 void ThumbnailPurge::itemBegins(const std::string& trashDir, const std::string& item) {
-  Impl::Item& it = impl_->ThisThreadsItem();
-  const Impl::Trash& t = impl_->TrashFor(trashDir);
-  it.active = true;
-  it.trashDir = trashDir;
-  it.name = item;
-  it.matches.clear();
-  // Read now: the engine removes the .trashinfo once the item is gone.
-  it.original = impl_->OriginalLocation(t, item, it.info);
-  it.inTrash = CanonicalPath(trashDir + "/files/" + item);
+  Impl::Item* it = nullptr;
+  try {
+    it = &impl_->ThisThreadsItem();
+    it->active = false;
+    const Impl::Trash& t = impl_->TrashFor(trashDir);
+    it->trashDir = trashDir;
+    it->name = item;
+    it->matches.clear();
+    // Read now: the engine removes the .trashinfo once the item is gone.
+    it->original = impl_->OriginalLocation(t, item, it->info);
+    it->inTrash = CanonicalPath(trashDir + "/files/" + item);
+    it->active = true;
+  } catch (...) {
+    if (it) it->active = false;
+  }
 }
 
 void ThumbnailPurge::entryRemoved(const std::string& trashDir, const std::string& item,
                                   const std::string& relativePath) {
-  Impl::Item& it = impl_->ThisThreadsItem();
-  if (!it.active || it.name != item || it.trashDir != trashDir) return;
-  impl_->Look(it, it.original, relativePath);
-  impl_->Look(it, it.inTrash, relativePath);
+  Impl::Item* it = nullptr;
+  try {
+    it = &impl_->ThisThreadsItem();
+    if (!it->active || it->name != item || it->trashDir != trashDir) return;
+    impl_->Look(*it, it->original, relativePath);
+    impl_->Look(*it, it->inTrash, relativePath);
+  } catch (...) {
+    if (it) it->active = false;
+  }
 }
 
 void ThumbnailPurge::itemEnds(const std::string& trashDir, const std::string& item,
                               bool whollyRemoved) {
-  Impl::Item& it = impl_->ThisThreadsItem();
-  if (!it.active || it.name != item || it.trashDir != trashDir) return;
-  // What is left of a partly removed item still shows in the trash: its pictures stay with it.
-  if (whollyRemoved)
-    for (const Impl::Match& m : it.matches) impl_->Delete(m);
-  it.active = false;
-  it.matches.clear();
+  Impl::Item* it = nullptr;
+  try {
+    it = &impl_->ThisThreadsItem();
+    if (!it->active || it->name != item || it->trashDir != trashDir) return;
+    // What is left of a partly removed item still shows in the trash: its pictures stay with it.
+    if (whollyRemoved)
+      for (const Impl::Match& m : it->matches) impl_->Delete(m);
+  } catch (...) {
+  }
+  if (it) {
+    it->active = false;
+    it->matches.clear();
+  }
 }
 
 uint64_t ThumbnailPurge::thumbnailsDeleted() const {
