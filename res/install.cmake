@@ -1,5 +1,6 @@
 # Desktop integration: the program's icons in the hicolor theme, a launcher in the applications
-# menu, the user's read-me, and an XDG autostart entry so Brimvale starts with the session.
+# menu, the user's read-me, an XDG autostart entry so Brimvale starts with the session, the
+# AppStream metadata software centres list it by, and the manual page.
 # Both launchers start the program in the read-me's folder: the About box opens "readme.txt"
 # from the current directory.
 set(BRIMVALE_DOC_SUBDIR ${CMAKE_INSTALL_DATADIR}/doc/brimvale)
@@ -11,6 +12,9 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 
 install(FILES ${CMAKE_SOURCE_DIR}/readme.txt DESTINATION ${BRIMVALE_DOC_SUBDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/res/${BRIMVALE_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/res/brimvale.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The launchers name absolute paths, so they are written at install time, when the final prefix
 # (also one given with cmake --install --prefix) is known.
@@ -20,7 +24,10 @@ install(CODE "
   set(BRIMVALE_DOCDIR \"\${CMAKE_INSTALL_PREFIX}/${BRIMVALE_DOC_SUBDIR}\")
   configure_file(\"${CMAKE_SOURCE_DIR}/res/brimvale.desktop.in\" \"${_brimvale_desktop}\" @ONLY)
 ")
-install(FILES ${_brimvale_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The menu's launcher is named by the application id, which the AppStream metadata and the
+# program's windows refer to; the autostart entry keeps the name users hide it by.
+install(FILES ${_brimvale_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+        RENAME ${BRIMVALE_APP_ID}.desktop)
 
 # Autostart entries are read from $XDG_CONFIG_DIRS/autostart, /etc/xdg/autostart by default,
 # which a /usr/local prefix does not reach: the prefixes /usr and /usr/local put the entry

@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
 # Set-up, build, run and test in one place, for a fresh Debian 12 machine (run as root) or a
-# developer's. Usage: scripts/dev.sh run | test | build | deps
+# developer's. Usage: scripts/dev.sh run | test | build | deps | package
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Build needs and the real peers the tests drive (trash-cli, gio, GTK, an X server, a tray host).
 PACKAGES=(
   cmake g++ make pkg-config ccache git
-  qt6-base-dev qt6-base-dev-tools libgl-dev libcanberra-dev zlib1g-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libcanberra-dev libcanberra0 zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool trayer imagemagick dbus dbus-x11
   trash-cli libglib2.0-bin python3 python3-gi gir1.2-gtk-3.0
   qt6-qpa-plugins fonts-dejavu-core
   xdg-utils gvfs
   fonts-urw-base35
+  desktop-file-utils appstream groff-base
 )
 
-deps() {
+# Installs those of the packages named that are missing (as root), upgrading nothing.
+install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -31,9 +33,37 @@ deps() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+deps() { install_missing "${PACKAGES[@]}"; }
+
 build() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j"$(nproc)"
+}
+
+# The Debian package, built the way Debian builds its own (tests included unless
+# DEB_BUILD_OPTIONS has nocheck). dpkg-buildpackage writes next to the source folder; the
+# results are moved to dist/.
+package() {
+  install_missing dpkg-dev build-essential
+  if ! dpkg-checkbuilddeps 2>/dev/null; then
+    [ "$(id -u)" -eq 0 ] || { dpkg-checkbuilddeps; echo "(install them as root)" >&2; exit 1; }
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get build-dep -y -qq ./
+  fi
+  export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$(nproc)}"
+  dpkg-buildpackage -us -uc -b
+  local source version arch
+  source=$(dpkg-parsechangelog -S Source)
+  version=$(dpkg-parsechangelog -S Version)
+  arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+  mkdir -p dist
+  # The .changes names the other files, so they move together.
+  mv -f ../"${source}_${version}_${arch}".{changes,buildinfo} dist/
+  mv -f ../"${source}_${version}_${arch}.deb" dist/
+  local dbgsym=../"${source}-dbgsym_${version}_${arch}.deb"
+  if [ -e "$dbgsym" ]; then mv -f "$dbgsym" dist/; fi
+  ls -l dist/
 }
 
 case "${1:-}" in
@@ -52,5 +82,6 @@ case "${1:-}" in
     deps; build
     cd build && ctest --output-on-failure -j"$(nproc)"
     ;;
-  *) echo "usage: $0 run|test|build|deps" >&2; exit 2 ;;
+  package) package ;;
+  *) echo "usage: $0 run|test|build|deps|package" >&2; exit 2 ;;
 esac

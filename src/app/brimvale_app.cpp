@@ -50,6 +50,8 @@ int BrimvaleMain(int argc, char** argv) {
   const QString title = QString::fromLatin1(kApplicationTitle);
   QApplication::setApplicationName(title);
   QApplication::setApplicationDisplayName(title);
+  // Lets docks and Wayland compositors match our windows to the installed launcher.
+  QGuiApplication::setDesktopFileName(QStringLiteral(BRIMVALE_APP_ID));
   QApplication::setQuitOnLastWindowClosed(false);
 
   // A later copy only asks the running one to come forward; it reads and writes no settings.

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -31,25 +32,67 @@ void SilenceAlsa() {
   dlclose(alsa);
 }
 
+// libcanberra and what it brings (its backends, vorbis, ogg, ltdl, tdb) are loaded when the
+// first sound plays, not at start: most runs play none, and the program idles all day. The
+// header still gives the functions' types, so a prototype that changes fails to compile.
+struct Canberra {
+  decltype(&ca_context_create) create = nullptr;
+  decltype(&ca_context_destroy) destroy = nullptr;
+  decltype(&ca_context_change_props) changeProps = nullptr;
+  decltype(&ca_context_open) open = nullptr;
+  decltype(&ca_context_play) play = nullptr;
+};
+
+template <typename Function>
+bool Resolve(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+// The library's functions, or nothing when it is missing or incomplete (then no sound is heard,
+// as without a sound card). It stays loaded for the rest of the run.
+std::optional<Canberra> LoadCanberra() {
+  void* library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return std::nullopt;
+  Canberra ca;
+  if (!Resolve(library, "ca_context_create", ca.create) ||
+      !Resolve(library, "ca_context_destroy", ca.destroy) ||
+      !Resolve(library, "ca_context_change_props", ca.changeProps) ||
+      !Resolve(library, "ca_context_open", ca.open) ||
+      !Resolve(library, "ca_context_play", ca.play)) {
+    dlclose(library);
+    return std::nullopt;
+  }
+  return ca;
+}
+
 // One context for the whole run: a sound still playing is cut off when its context goes, and
 // opening the backend again for each sound costs more than the sound.
-ca_context* Context(const std::string& applicationName) {
+struct Player {
+  Canberra ca;
+  ca_context* context = nullptr;
+};
+
+const Player* OpenPlayer(const std::string& applicationName) {
   static std::once_flag once;
-  static ca_context* context = nullptr;
+  static Player player;
+  static bool ready = false;
   std::call_once(once, [&] {
-    if (ca_context_create(&context) != CA_SUCCESS) {
-      context = nullptr;
-      return;
-    }
-    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, applicationName.c_str(), nullptr);
-    if (ca_context_open(context) != CA_SUCCESS) {
-      ca_context_destroy(context);
-      context = nullptr;
+    std::optional<Canberra> ca = LoadCanberra();
+    if (!ca) return;
+    player.ca = *ca;
+    ca_context* context = nullptr;
+    if (ca->create(&context) != CA_SUCCESS) return;
+    ca->changeProps(context, CA_PROP_APPLICATION_NAME, applicationName.c_str(), nullptr);
+    if (ca->open(context) != CA_SUCCESS) {
+      ca->destroy(context);
       return;
     }
     SilenceAlsa();
+    player.context = context;
+    ready = true;
   });
-  return context;
+  return ready ? &player : nullptr;
 }
 
 std::atomic<bool> playing{false};
@@ -64,9 +107,9 @@ bool PlayEventSound(const char* eventId, const char* description) {
   // server may take a while: neither may hold up the user-interface thread.
   try {
     std::thread([name, id = std::string(eventId), text = std::string(description)] {
-      if (ca_context* context = Context(name))
-        ca_context_play(context, 0, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_EVENT_DESCRIPTION,
-                        text.c_str(), nullptr);
+      if (const Player* player = OpenPlayer(name))
+        player->ca.play(player->context, 0, CA_PROP_EVENT_ID, id.c_str(),
+                        CA_PROP_EVENT_DESCRIPTION, text.c_str(), nullptr);
       playing = false;
     }).detach();
   } catch (const std::system_error&) {

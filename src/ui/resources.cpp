@@ -1,5 +1,7 @@
 #include "ui/resources.h"
 
+#include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 
 #include <mutex>
@@ -13,11 +15,26 @@ void InitResources() {
   std::call_once(once, initBrimvaleResources);
 }
 
+namespace {
+
+// Our pictures are all PNG, which Qt decodes itself. Named as PNG with format detection off, the
+// reader asks no image plugin: QIcon::addFile and QPixmap(file) let every installed plugin (gif,
+// ico, jpeg, ...) look at the file first, which loads them all at start and keeps them mapped.
+QPixmap ReadPng(const QString& path) {
+  QImageReader reader(path, "png");
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
+}
+
+}  // namespace
+
 QIcon MainIcon() {
   InitResources();
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/icons/brimvale-%1.png").arg(size), QSize(size, size));
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    const QPixmap picture = ReadPng(QStringLiteral(":/icons/brimvale-%1.png").arg(size));
+    if (!picture.isNull()) icon.addPixmap(picture);
+  }
   return icon;
 }
 
@@ -31,7 +48,7 @@ std::optional<QCursor> LoadCursorResource(const QString& name) {
   static constexpr Entry kCursors[] = {{"LINKCURSOR", 12, 9}};
   for (const Entry& e : kCursors) {
     if (name != QLatin1String(e.name)) continue;
-    QPixmap pixmap(QStringLiteral(":/") + name);
+    const QPixmap pixmap = ReadPng(QStringLiteral(":/") + name);
     if (pixmap.isNull()) return std::nullopt;
     return QCursor(pixmap, e.hotX, e.hotY);
   }

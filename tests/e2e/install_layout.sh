@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into a staging folder (DESTDIR, prefix /usr) puts the program, its icons, the
-# launcher, the read-me and the autostart entry in place, the launchers pointing at the program
-# and starting it in the read-me's folder. Usage: bash install_layout.sh <brimvale> <tests build dir>
+# launcher, the read-me, the autostart entry, the AppStream metadata and the manual page in place,
+# the launchers pointing at the program and starting it in the read-me's folder, and the desktop's
+# validators accepting them. Usage: bash install_layout.sh <brimvale> <tests build dir>
 set -euo pipefail
 top=$(cd "$2/.." && pwd)
 stage=$(mktemp -d /tmp/brimvale-install.XXXXXX)
@@ -14,19 +15,38 @@ fail=0
 need() { [ -e "$stage$1" ] || { echo "missing $1" >&2; fail=1; }; }
 need /usr/bin/brimvale
 need /usr/share/doc/brimvale/readme.txt
+need /usr/share/man/man1/brimvale.1
+id=example.larchmoor.Brimvale
+metainfo=/usr/share/metainfo/$id.metainfo.xml
+need "$metainfo"
 for size in 16 32 48 64 128 256; do
   icon=/usr/share/icons/hicolor/${size}x${size}/apps/brimvale.png
   need "$icon"
   [ -e "$stage$icon" ] && [ "$(identify -format '%wx%h' "$stage$icon")" != "${size}x${size}" ] &&
     { echo "$icon is not ${size}x${size}" >&2; fail=1; }
 done
-for entry in /usr/share/applications/brimvale.desktop /etc/xdg/autostart/brimvale.desktop; do
+for entry in /usr/share/applications/$id.desktop /etc/xdg/autostart/brimvale.desktop; do
   need "$entry"
   [ -e "$stage$entry" ] || continue
   grep -qx 'Exec="/usr/bin/brimvale"' "$stage$entry" || { echo "$entry: wrong Exec" >&2; fail=1; }
   grep -qx 'Path=/usr/share/doc/brimvale' "$stage$entry" || { echo "$entry: wrong Path" >&2; fail=1; }
   grep -qx 'Icon=brimvale' "$stage$entry" || { echo "$entry: wrong Icon" >&2; fail=1; }
   grep -qx 'Type=Application' "$stage$entry" || { echo "$entry: no Type" >&2; fail=1; }
+  desktop-file-validate "$stage$entry" >&2 || { echo "$entry: not a valid desktop entry" >&2; fail=1; }
 done
+
+# The metadata names the launcher it describes; no errors and no warnings (notes may stay).
+if [ -e "$stage$metainfo" ]; then
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$stage$metainfo" ||
+    { echo "$metainfo: launchable is not $id.desktop" >&2; fail=1; }
+  appstreamcli validate --no-net "$stage$metainfo" >"$stage/as.log" 2>&1 &&
+    ! grep -qE '^[EW]: ' "$stage/as.log" || { cat "$stage/as.log" >&2; echo "$metainfo: not valid" >&2; fail=1; }
+fi
+# The manual page formats without a warning.
+page=$stage/usr/share/man/man1/brimvale.1
+if [ -e "$page" ]; then
+  warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
+  [ -z "$warnings" ] || { echo "brimvale.1: $warnings" >&2; fail=1; }
+fi
 [ $fail -eq 0 ] && echo "install layout ok"
 exit $fail

@@ -41,7 +41,7 @@ e2e_built() {
 e2e_need() {
   local tool
   for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 0; }
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
   done
 }
 
