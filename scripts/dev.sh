@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Build needs and the real peers the tests drive (trash-cli, gio, GTK, an X server, a tray host).
+# Build needs and the real peers the tests drive (trash-cli, gio, GTK, an X server, a tray host,
+# a window manager, a Wayland compositor, the launcher validator).
 PACKAGES=(
   cmake g++ make pkg-config ccache git
   qt6-base-dev qt6-base-dev-tools libgl-dev libcanberra-dev libcanberra0 zlib1g-dev
@@ -15,6 +16,7 @@ PACKAGES=(
   xdg-utils gvfs
   fonts-urw-base35
   desktop-file-utils appstream groff-base
+  qt6-wayland weston openbox
 )
 
 # Installs those of the packages named that are missing (as root), upgrading nothing.

@@ -25,6 +25,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 using namespace brim;
 using namespace peers;
@@ -217,6 +220,11 @@ struct EmptyTrashCase {
   uint32_t flags;
 };
 
+void PrintTo(const EmptyTrashCase& c, std::ostream* os) {
+  *os << c.name << " (trash " << (c.createTrash ? "empty" : "missing") << ", flags " << c.flags
+      << ")";
+}
+
 class AlreadyEmpty : public ShellTrash, public ::testing::WithParamInterface<EmptyTrashCase> {};
 
 TEST_P(AlreadyEmpty, NoQuestionNoWindowNoSound) {
@@ -339,11 +347,63 @@ TEST_F(ShellTrash, WithoutTheProgressWindowTheCallerStillWaitsForTheEnd) {
   EXPECT_EQ(sounds, 1);
 }
 
+// The count before the question stuck on a mount that does not answer: the window's loop keeps
+// running, the question comes with the count unknown, and no second count thread starts while
+// the first is stuck.
+TEST_F(ShellTrash, AStuckCountNeverHoldsTheWindowAndStartsNoSecondCount) {
+  TrashFourWithPeers();
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int started = 0;
+    int returned = 0;
+  };
+  auto gate = std::make_shared<Gate>();
+  LinuxShell::Environment e = env();
+  e.countTimeoutMs = 200;
+  e.count = [gate](const std::vector<std::string>& dirs) -> int64_t {
+    std::unique_lock lock(gate->mutex);
+    ++gate->started;
+    gate->changed.wait(lock, [&] { return gate->open; });
+    ++gate->returned;
+    gate->changed.notify_all();
+    return CountTrashItems(dirs);
+  };
+  LinuxShell shell(e);
+  answer = false;
+  bool ticked = false;
+  QTimer::singleShot(20, [&] { ticked = true; });
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", 0), E_ABORT);
+  EXPECT_TRUE(ticked) << "the event loop did not run while the count was stuck";
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", 0), E_ABORT);
+  EXPECT_EQ(asked, (std::vector<int64_t>{-1, -1}));
+  {
+    std::unique_lock lock(gate->mutex);
+    EXPECT_EQ(gate->started, 1);
+    gate->open = true;
+    gate->changed.notify_all();
+    gate->changed.wait(lock, [&] { return gate->returned == 1; });
+  }
+  // Answered at last: an empty after that counts again and asks with the number (the stuck
+  // thread marks itself done just after the gate saw it return).
+  for (int i = 0; i < 100 && asked.back() == -1; ++i) {
+    QThread::msleep(10);
+    EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", 0), E_ABORT);
+  }
+  EXPECT_EQ(asked.back(), 4);
+  EXPECT_EQ(Query(shell), 4);
+}
+
 struct FailureCase {
   const char* name;
   uint32_t flags;
   bool reported;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name << " (flags " << c.flags << (c.reported ? ", reported)" : ", silent)");
+}
 
 class Failures : public ShellTrash, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -406,6 +466,11 @@ struct QueryCase {
   uint32_t cbSize;
   bool ok;
 };
+
+void PrintTo(const QueryCase& c, std::ostream* os) {
+  *os << c.name << " (root " << (c.root ? c.root : "null") << ", cbSize " << c.cbSize
+      << (c.ok ? ", answered)" : ", refused)");
+}
 
 class QueryArguments : public ShellTrash, public ::testing::WithParamInterface<QueryCase> {};
 

@@ -320,6 +320,53 @@ INSTANTIATE_TEST_SUITE_P(
                  QByteArray(brim::kForegroundRequest) + QByteArray(100000, 'x'), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every command reaches the running copy as itself; a plain start's is also the foreground one.
+TEST_F(SingleInstanceTest, EachCommandArrivesAsSent) {
+  using brim::InstanceCommand;
+  auto first = make();
+  ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
+  QSignalSpy commands(first.get(), &SingleInstance::commandReceived);
+  QSignalSpy foreground(first.get(), &SingleInstance::foregroundRequested);
+  const QString dir = dir_.path();
+  const std::vector<InstanceCommand> all = {InstanceCommand::Foreground, InstanceCommand::Options,
+                                            InstanceCommand::EmptyRecent, InstanceCommand::EmptyBin,
+                                            InstanceCommand::EmptyBoth, InstanceCommand::Quit};
+  for (InstanceCommand command : all) {
+    EXPECT_TRUE(RunAside([dir, command] {
+      SingleInstance second(dir, "TfrmBrimvale-Brimvale-x11-_0");
+      return second.start() == SingleInstance::Role::Secondary && second.send(command);
+    }));
+  }
+  QTest::qWait(20);
+  ASSERT_EQ(commands.count(), int(all.size()));
+  for (size_t i = 0; i < all.size(); ++i)
+    EXPECT_EQ(commands.at(int(i)).at(0).value<InstanceCommand>(), all[i]);
+  EXPECT_EQ(foreground.count(), 1);
+}
+
+// A command cut short, or one that is only the start of another, is dropped; nothing runs.
+TEST_F(SingleInstanceTest, HalfACommandRunsNothing) {
+  auto first = make();
+  ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
+  QSignalSpy commands(first.get(), &SingleInstance::commandReceived);
+  const QString path = first->socketPath();
+  for (const QByteArray& half :
+       {brim::CommandRequest(brim::InstanceCommand::EmptyBoth).chopped(1),
+        QByteArray("TfrmBrimvale/Brimvale empty-"), QByteArray("TfrmBrimvale/Brimvale empty-all\n")}) {
+    EXPECT_TRUE(RunAside([path, half] {
+      QLocalSocket peer;
+      peer.connectToServer(path);
+      if (!peer.waitForConnected(2000)) return false;
+      peer.write(half);
+      peer.waitForBytesWritten(1000);
+      // Either the copy hangs up at once (no command starts so), or at its peer timeout.
+      return peer.waitForDisconnected(3000) || peer.state() == QLocalSocket::UnconnectedState;
+    }));
+  }
+  QTest::qWait(300);
+  EXPECT_EQ(commands.count(), 0);
+}
+
 TEST_F(SingleInstanceTest, FloodOfSilentPeersDoesNotLockOut) {
   auto first = make();
   ASSERT_EQ(first->start(), SingleInstance::Role::Primary);

@@ -2,6 +2,8 @@
 // specification's checks on per-volume trashes, and the home trash location.
 #include <sys/mount.h>
 
+#include <dirent.h>
+
 #include <chrono>
 #include <fstream>
 
@@ -274,6 +276,53 @@ TEST(TrashDiscovery, AMountThatNeverAnswersIsSkippedInTime) {
   EXPECT_GE(ms.count(), 250) << "the dead mount did not block: this test proves nothing here";
   EXPECT_LT(ms.count(), 2000);
   // Aborting the connection releases the probe still blocked in the kernel.
+  umount2(dead.c_str(), MNT_DETACH);
+  close(fuse);
+}
+
+int Threads() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+    closedir(d);
+  }
+  return n;
+}
+
+// A dead mount costs one stuck probe thread in all, however often the trashes are looked for,
+// and the home trash is found (and emptied) each time beside it.
+TEST(TrashDiscovery, ADeadMountHoldsOneProbeThreadAcrossManyLooks) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root to mount";
+  ScratchDir scratch;
+  const std::string dead = scratch.path() + "/dead";
+  const std::string home = scratch.path() + "/home/Trash";
+  MkDirs(dead);
+  int fuse = open("/dev/fuse", O_RDWR | O_CLOEXEC);
+  if (fuse < 0) GTEST_SKIP() << "no /dev/fuse";
+  std::string opts = "fd=" + std::to_string(fuse) + ",rootmode=40000,user_id=0,group_id=0";
+  if (mount("stale", dead.c_str(), "fuse.stale", MS_NOSUID | MS_NODEV, opts.c_str()) != 0) {
+    close(fuse);
+    GTEST_SKIP() << "cannot mount FUSE here: " << strerror(errno);
+  }
+  scratch.Mounted(dead);
+  const std::string table = scratch.path() + "/mountinfo";
+  std::ofstream(table) << "1 1 0:50 / " << dead << " rw - fuse.stale stale rw\n";
+  brim::TrashPaths paths;
+  paths.uid = getuid();
+  paths.mountInfo = table;
+  paths.homeTrash = home;
+  paths.probeTimeoutMs = 100;
+
+  const int before = Threads();
+  for (int i = 0; i < 10; ++i) {
+    AddItem(home, "item" + std::to_string(i), [](const std::string& p) { MkDirs(p + "/x"); });
+    std::vector<std::string> dirs = brim::FindTrashDirectories(paths);
+    EXPECT_THAT(dirs, ElementsAre(home)) << "look " << i;
+    brim::EmptyResult r = brim::EmptyTrashDirectories(dirs);
+    EXPECT_EQ(r.itemsRemoved, 1u);
+  }
+  EXPECT_LE(Threads(), before + 1) << "one stuck probe at most for the dead mount";
+  // Aborting the connection releases the stuck probe; the next look probes the mount again.
   umount2(dead.c_str(), MNT_DETACH);
   close(fuse);
 }

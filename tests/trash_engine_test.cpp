@@ -5,6 +5,11 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "trash_test_support.h"
 
@@ -199,6 +204,28 @@ const SafetyCase kCases[] = {
        EXPECT_EQ(o.failed, 2u);
        EXPECT_TRUE(o.HasError(EXDEV));
      }},
+    // Between the listing of files/ and the descent, the folder becomes a link to a folder
+    // outside: the descent must remove the link and never enter what it points to.
+    {"FolderSwappedForLinkBeforeDescent", false,
+     [](Env& e) {
+       AddItem(e.trash, "first");  // a plain item: removed before any folder, then the swap
+       AddItem(e.trash, "victim", [](const std::string& p) {
+         MkDirs(p + "/sub");
+         WriteFile(p + "/sub/f");
+       });
+       e.during = [victim = F(e, "victim"), moved = e.root + "/moved", outside = e.outside] {
+         if (rename(victim.c_str(), moved.c_str()) != 0 ||
+             symlink(outside.c_str(), victim.c_str()) != 0)
+           _exit(5);
+       };
+     },
+     [](Env& e, const Outcome& o) {
+       ExpectGone(e, "victim");
+       ExpectGone(e, "first");
+       EXPECT_EQ(ReadFile(e.root + "/moved/sub/f"), "data");
+       EXPECT_EQ(o.removed, 2u);
+       EXPECT_EQ(o.failed, 0u);
+     }},
     {"UnremovableItemsStayListed", true,
      [](Env& e) {
        for (int i = 0; i < 30; ++i) AddItem(e.trash, "other" + std::to_string(i), [](const std::string& p) {
@@ -220,7 +247,9 @@ const SafetyCase kCases[] = {
      }},
 };
 
-void PrintTo(const SafetyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SafetyCase& c, std::ostream* os) {
+  *os << c.name << (c.needsRoot ? " (as root)" : "");
+}
 
 class TrashSafety : public ::testing::TestWithParam<SafetyCase> {};
 
@@ -306,5 +335,209 @@ TEST_F(TrashEngine, EmptiesEveryTrashGivenAndCountsAcrossThem) {
   EXPECT_EQ(last, 7u);
   EXPECT_EQ(brim::CountTrashItems({trash_, second}), 0);
 }
+
+// Records what the engine says it removed, and can act at a chosen removal (cancel, or take
+// things away as another program would).
+struct Recorder : brim::EmptyObserver {
+  std::mutex mutex;
+  std::map<std::string, std::set<std::string>> removed;  // item -> relative paths
+  std::map<std::string, bool> ended;                     // item -> wholly removed
+  std::vector<std::string> begun;
+  std::function<void(const std::string& item, const std::string& rel)> onRemoved;
+
+  void itemBegins(const std::string&, const std::string& item) override {
+    std::lock_guard lock(mutex);
+    begun.push_back(item);
+  }
+  void entryRemoved(const std::string&, const std::string& item, const std::string& rel) override {
+    {
+      std::lock_guard lock(mutex);
+      removed[item].insert(rel);
+    }
+    if (onRemoved) onRemoved(item, rel);
+  }
+  void itemEnds(const std::string&, const std::string& item, bool wholly) override {
+    std::lock_guard lock(mutex);
+    ended[item] = wholly;
+  }
+};
+
+std::string Describe(const brim::EmptyResult& r) {
+  std::string s;
+  for (const auto& f : r.failures) s += f.path + ": " + strerror(f.error) + "\n";
+  return s;
+}
+
+void ManyFiles(const std::string& dir, int n) {
+  MkDirs(dir);
+  for (int i = 0; i < n; ++i) close(creat((dir + "/f" + std::to_string(i)).c_str(), 0600));
+}
+
+TEST_F(TrashEngine, TellsTheObserverWhatEachItemLost) {
+  AddItem(trash_, "dir", [](const std::string& p) {
+    MkDirs(p + "/sub");
+    WriteFile(p + "/a.txt");
+    WriteFile(p + "/sub/b.txt");
+  });
+  AddItem(trash_, "file");
+  Recorder rec;
+  brim::EmptyControl control;
+  control.observer = &rec;
+  brim::EmptyResult r = brim::EmptyTrashDirectories({trash_}, control);
+  EXPECT_EQ(r.itemsRemoved, 2u);
+  EXPECT_THAT(rec.begun, ::testing::UnorderedElementsAre("dir", "file"));
+  EXPECT_THAT(rec.removed["dir"], ::testing::ElementsAre("", "a.txt", "sub", "sub/b.txt"));
+  EXPECT_THAT(rec.removed["file"], ::testing::ElementsAre(""));
+  EXPECT_TRUE(rec.ended["dir"]);
+  EXPECT_TRUE(rec.ended["file"]);
+}
+
+// Two programs emptying one trash at once: each meets folders the other removed (a folder it
+// opened may be gone before it reads it). Both must end with an empty trash and no failure.
+TEST_F(TrashEngine, TwoEmptiesOfOneTrashAtOnceBothSucceed) {
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 40; ++i)
+      AddItem(trash_, "t" + std::to_string(i), [](const std::string& p) {
+        ManyFiles(p + "/a", 30);
+        ManyFiles(p + "/a/b", 30);
+        ManyFiles(p + "/c", 30);
+      });
+    std::atomic<int> ready{0};
+    brim::EmptyResult r[2];
+    auto run = [&](int k) {
+      ++ready;
+      while (ready.load() < 2) std::this_thread::yield();
+      r[k] = brim::EmptyTrashDirectories({trash_});
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
+    for (const brim::EmptyResult& one : r) {
+      EXPECT_TRUE(one.failures.empty()) << "round " << round << ":\n" << Describe(one);
+      EXPECT_EQ(one.itemsFailed, 0u);
+    }
+    EXPECT_EQ(brim::CountTrashItems({trash_}), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(trash_ + "/info"),
+                            std::filesystem::directory_iterator()), 0);
+  }
+}
+
+// Something removes part of an item while the engine is inside it.
+struct VanishCase {
+  const char* name;
+  std::function<void(const std::string& item)> make;
+  const char* trigger;  // the removal (relative path suffix) at which the hook acts
+  const char* takeAway;  // relative to the item; "" for the item itself
+};
+
+void PrintTo(const VanishCase& c, std::ostream* os) {
+  *os << c.name << " (at " << c.trigger << ", takes " << c.takeAway << ")";
+}
+
+const VanishCase kVanish[] = {
+    {"WholeItemDuringItsFirstFolder",
+     [](const std::string& p) {
+       ManyFiles(p + "/x", 50);
+       ManyFiles(p + "/y/z", 50);
+     },
+     "/f1", ""},
+    // Deeper than the descriptors kept open: the way back up goes through "..", which the
+    // removed folder no longer has.
+    {"ChainBelowTheOpenDescriptors", [](const std::string& p) { MakeChain(p, 60); }, "bottom", "d"},
+};
+
+class TrashVanishing : public ::testing::TestWithParam<VanishCase> {
+ protected:
+  ScratchDir scratch_;
+  std::string trash_ = scratch_.path() + "/Trash";
+};
+
+TEST_P(TrashVanishing, WhatVanishesCountsAsRemoved) {
+  const VanishCase& c = GetParam();
+  AddItem(trash_, "item", c.make);
+  AddItem(trash_, "other", [](const std::string& p) { ManyFiles(p + "/q", 5); });
+  Recorder rec;
+  bool acted = false;
+  const std::string item = trash_ + "/files/item";
+  const std::string victim = *c.takeAway ? item + "/" + c.takeAway : item;
+  rec.onRemoved = [&](const std::string& item, const std::string& rel) {
+    const std::string t = c.trigger;
+    if (acted || item != "item" || rel.size() < t.size() ||
+        rel.compare(rel.size() - t.size(), t.size(), t) != 0)
+      return;
+    acted = true;
+    std::filesystem::remove_all(victim);
+  };
+  brim::EmptyControl control;
+  control.observer = &rec;
+  brim::EmptyResult r = brim::EmptyTrashDirectories({trash_}, control);
+  ASSERT_TRUE(acted) << "the hook never ran";
+  EXPECT_TRUE(r.failures.empty()) << Describe(r);
+  EXPECT_EQ(r.itemsRemoved, 2u);
+  EXPECT_EQ(r.itemsFailed, 0u);
+  EXPECT_TRUE(rec.ended["item"]);
+  EXPECT_EQ(brim::CountTrashItems({trash_}), 0);
+  EXPECT_FALSE(Exists(trash_ + "/info/item.trashinfo"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrashVanishing, ::testing::ValuesIn(kVanish),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A stop inside one big item: the walk ends there, and the item, partly emptied, stays listed.
+struct StopCase {
+  const char* name;
+  std::function<void(const std::string& item)> make;
+  const char* trigger;  // the removal (relative path suffix) at which the stop comes
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name << " (at " << c.trigger << ")"; }
+
+const StopCase kStops[] = {
+    {"OneWideFolder", [](const std::string& p) { ManyFiles(p, 5000); }, "f100"},
+    {"DeepChain", [](const std::string& p) { MakeChain(p, 400); }, "bottom"},
+    {"NestedFolders",
+     [](const std::string& p) {
+       for (int i = 0; i < 30; ++i) ManyFiles(p + "/n" + std::to_string(i) + "/m", 40);
+     },
+     "m/f3"},
+};
+
+class TrashStops : public ::testing::TestWithParam<StopCase> {
+ protected:
+  ScratchDir scratch_;
+  std::string trash_ = scratch_.path() + "/Trash";
+};
+
+TEST_P(TrashStops, InsideTheWalkAndTheItemStaysListed) {
+  const StopCase& c = GetParam();
+  AddItem(trash_, "big", c.make);
+  std::atomic<bool> cancel{false};
+  Recorder rec;
+  size_t removedAtStop = 0;
+  rec.onRemoved = [&](const std::string&, const std::string& rel) {
+    const std::string t = c.trigger;
+    if (cancel || rel.size() < t.size() || rel.compare(rel.size() - t.size(), t.size(), t) != 0)
+      return;
+    cancel = true;
+    removedAtStop = rec.removed["big"].size();
+  };
+  brim::EmptyControl control;
+  control.cancel = &cancel;
+  control.observer = &rec;
+  brim::EmptyResult r = brim::EmptyTrashDirectories({trash_}, control);
+  ASSERT_TRUE(cancel.load()) << "the stop never came";
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(r.itemsRemoved, 0u);
+  EXPECT_EQ(r.itemsFailed, 0u) << "a stopped item is not a failure";
+  EXPECT_TRUE(r.failures.empty()) << Describe(r);
+  EXPECT_FALSE(rec.ended["big"]);
+  EXPECT_TRUE(Exists(trash_ + "/files/big"));
+  EXPECT_TRUE(Exists(trash_ + "/info/big.trashinfo"));
+  // The walk went on for at most a few dozen more entries.
+  EXPECT_LE(rec.removed["big"].size(), removedAtStop + 64);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrashStops, ::testing::ValuesIn(kStops),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -276,6 +276,36 @@ TEST_F(TraySni, PanelRestartOrGoneKeepsTheIcon) {
   activateRunsTheDoubleClickAndMenuIsOffered(tray, rec, watcher->nextLine(5000));
 }
 
+// A click that arrives after the menu changed still reaches the item it was meant for.
+TEST_F(TraySni, MenuIdsStayWithTheirItems) {
+  Watcher watcher;
+  ASSERT_TRUE(watcher.start());
+  IconRecord rec;
+  TrayIcons tray;
+  ASSERT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
+  const QString self = watcher.nextLine(5000);
+  ASSERT_FALSE(self.isEmpty());
+  const QStringList menu{"-d", self, "-o", "/MenuBar", "-m"};
+  const auto idOf = [&](const QString& label) {
+    const QString layout = gdbus(menu + QStringList{"com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]"});
+    const auto m = QRegularExpression(QStringLiteral(R"(\((\d+), \{[^}]*'label': <'%1'>)").arg(label)).match(layout);
+    return m.hasMatch() ? m.captured(1) : QString();
+  };
+  const QString exitId = idOf("E_xit");
+  ASSERT_FALSE(exitId.isEmpty());
+
+  // The panel's view is now stale: an item comes in at the top.
+  QAction* added = new QAction("&New", &rec.menu);
+  rec.menu.insertAction(rec.menu.actions().first(), added);
+  QSignalSpy exitChosen(rec.menu.actions().last(), &QAction::triggered);
+  QSignalSpy addedChosen(added, &QAction::triggered);
+  gdbus(menu + QStringList{"com.canonical.dbusmenu.Event", "--", exitId, "clicked", "<int32 0>", "0"});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return exitChosen.count() == 1; }, 3000));
+  EXPECT_EQ(addedChosen.count(), 0);
+  EXPECT_EQ(idOf("E_xit"), exitId) << "ids never move";
+
+}
+
 // ---- XEmbed: a real tray host (trayer) under an X server, driven by xdotool -----------------
 
 void xdotool(const QStringList& args) {

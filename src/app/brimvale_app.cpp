@@ -1,5 +1,6 @@
 #include "app/brimvale_app.h"
 
+#include "app/command_line.h"
 #include "base/handler.h"
 #include "platform/linux_shell.h"
 #include "platform/message_box.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+
+#include <cstdio>
 
 namespace brim {
 
@@ -45,7 +48,46 @@ bool SessionEnd::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+namespace {
+
+// What each command of a later start runs in the running copy: the tray menu's own handlers.
+void CarryOut(TfrmBrimvale* form, InstanceCommand command) {
+  if (!form) return;
+  switch (command) {
+    case InstanceCommand::Foreground:
+      // With no icon to click, a launcher start is the way back to the window.
+      if (form->TrayIconSeen()) BringToFront(form);
+      else form->ShowOptions();
+      break;
+    case InstanceCommand::Options: form->RunCommand(&TfrmBrimvale::mnuOptionsPopClick); break;
+    case InstanceCommand::EmptyRecent: form->RunCommand(&TfrmBrimvale::mnuBrimvalePopClick); break;
+    case InstanceCommand::EmptyBin: form->RunCommand(&TfrmBrimvale::mnuEmptyBinPopClick); break;
+    case InstanceCommand::EmptyBoth: form->RunCommand(&TfrmBrimvale::mnuEmptyBothPopClick); break;
+    case InstanceCommand::Quit: form->RunCommand(&TfrmBrimvale::mnuExitPopClick); break;
+  }
+}
+
+}  // namespace
+
 int BrimvaleMain(int argc, char** argv) {
+  // The command line first: help, version and usage errors need no display, bus or settings.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const CommandLine line = ParseCommandLine(arguments);
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      std::fputs(HelpText(arguments.value(0)).toLocal8Bit().constData(), stdout);
+      return kExitOk;
+    case CommandLine::Action::Version:
+      std::printf("%s\n", kVersionLine);
+      return kExitOk;
+    case CommandLine::Action::Error:
+      std::fprintf(stderr, "brimvale: %s\n", line.error.toLocal8Bit().constData());
+      return kExitUsage;
+    case CommandLine::Action::Run:
+      break;
+  }
+
   QApplication app(argc, argv);
   const QString title = QString::fromLatin1(kApplicationTitle);
   QApplication::setApplicationName(title);
@@ -54,14 +96,21 @@ int BrimvaleMain(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(BRIMVALE_APP_ID));
   QApplication::setQuitOnLastWindowClosed(false);
 
-  // A later copy only asks the running one to come forward; it reads and writes no settings.
+  // A later copy only hands its command to the running one; it reads and writes no settings.
   SingleInstance instance(RuntimeDirectory(),
                           InstanceName(QStringLiteral("TfrmBrimvale"), title,
                                        DisplayKeyFromEnvironment()));
   if (instance.start() == SingleInstance::Role::Secondary) {
-    instance.requestForeground();
-    return 0;
+    if (line.command == InstanceCommand::Foreground) {
+      instance.requestForeground();
+      return kExitOk;
+    }
+    if (instance.send(line.command)) return kExitOk;
+    std::fprintf(stderr, "brimvale: the running copy did not take the command\n");
+    return kExitFailure;
   }
+  // Nothing runs that could be ended.
+  if (line.command == InstanceCommand::Quit) return kExitOk;
 
   InstallDefaultErrorReport();
 
@@ -76,10 +125,15 @@ int BrimvaleMain(int argc, char** argv) {
   QPointer<TfrmBrimvale> form = new TfrmBrimvale(FormServices{&registry, &shell, {}});
   SetMessageOwner(form);
   EndRunWhenClosed(form, [] { QCoreApplication::exit(0); });
-  QObject::connect(&instance, &SingleInstance::foregroundRequested, &app,
-                   [&form] { RunHandler([&form] { BringToFront(form); }); });
+  QObject::connect(&instance, &SingleInstance::commandReceived, &app,
+                   [&form](InstanceCommand command) {
+                     RunHandler([&form, command] { CarryOut(form, command); });
+                   });
 
   RunHandler([&form] { form->FormCreate(); });
+  // Started with a command and no copy running: this copy carries it out once it is up.
+  if (line.command != InstanceCommand::Foreground)
+    RunHandler([&form, &line] { CarryOut(form, line.command); });
 
   // The session may have ended inside a box the start-up sequence showed; exec would not notice.
   if (!sessionEnd.requested() && form) app.exec();

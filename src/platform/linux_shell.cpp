@@ -2,8 +2,10 @@
 
 #include "platform/empty_dialogs.h"
 #include "platform/sound.h"
+#include "platform/trash_dir.h"
 #include "platform/tray_icon.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
@@ -16,20 +18,30 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace brim {
+
+// A count of the trash before the question, run on its own thread: a trash on a mount that
+// stopped answering blocks it in the kernel, and the window must not block with it.
+struct CountJob {
+  std::atomic<bool> finished{false};
+  int64_t items = -1;  // written before `finished`
+};
 
 struct LinuxShell::Impl {
   explicit Impl(Environment e) : env(std::move(e)), homeCounter(env.trash.homeTrash) {
     if (!env.confirm) env.confirm = AskEmptyTrash;
     if (!env.report) env.report = ReportEmptyFailures;
     if (!env.playSound) env.playSound = [] { PlayEventSound("trash-empty", "Trash emptied"); };
+    if (!env.count) env.count = [](const auto& dirs) { return CountTrashItems(dirs); };
     if (!env.empty)
       env.empty = [](const auto& dirs, const auto& c) { return EmptyTrashDirectories(dirs, c); };
   }
 
   int32_t emptyBins(QWidget* owner, const std::vector<std::string>& dirs, uint32_t flags);
+  std::optional<int64_t> countItems(const std::vector<std::string>& dirs);
   EmptyResult runDeletion(QWidget* owner, const std::vector<std::string>& dirs, int64_t total,
                           bool showProgress);
 
@@ -38,6 +50,7 @@ struct LinuxShell::Impl {
   TrayIcons tray;
   int lastError = 0;
   bool emptying = false;
+  std::shared_ptr<CountJob> count;  // the last count, kept while it may still be stuck
 };
 
 LinuxShell::LinuxShell() : LinuxShell(Environment{}) {}
@@ -113,7 +126,9 @@ int32_t LinuxShell::Impl::emptyBins(QWidget* owner, const std::vector<std::strin
   const bool ask = !(flags & SHERB_NOCONFIRMATION);
   const bool showProgress = !(flags & SHERB_NOPROGRESSUI);
   // Nothing to empty: no question, no window, no sound.
-  const int64_t total = dirs.empty() ? 0 : CountTrashItems(dirs);
+  const std::optional<int64_t> counted = dirs.empty() ? 0 : countItems(dirs);
+  if (!counted) return E_ABORT;  // the program is ending
+  const int64_t total = *counted;
   if (total == 0) return S_OK;
   QPointer<QWidget> guardedOwner(owner);
   if (ask && !env.confirm(owner, total)) return E_ABORT;
@@ -129,6 +144,48 @@ int32_t LinuxShell::Impl::emptyBins(QWidget* owner, const std::vector<std::strin
   if (failed && (ask || showProgress)) env.report(owner, result);
   if (result.cancelled) return E_ABORT;
   return failed ? E_FAIL : S_OK;
+}
+
+// The count runs on a thread while this one runs a nested loop for at most countTimeoutMs. A
+// late answer is "not known" (-1) and the question says so; the stuck thread is left alone, and
+// while it is stuck no further count starts. Nothing when the program's loops were told to end.
+std::optional<int64_t> LinuxShell::Impl::countItems(const std::vector<std::string>& dirs) {
+  if (count && !count->finished.load()) return -1;
+  auto job = std::make_shared<CountJob>();
+  count = job;
+  QEventLoop loop;
+  try {
+    std::thread([job, dirs, countFn = env.count, target = QPointer<QObject>(&loop)] {
+      int64_t n = -1;
+      try {
+        n = countFn(dirs);
+      } catch (const std::exception&) {
+      }
+      job->items = n;
+      job->finished.store(true);
+      // The loop may be gone by now; a queued call to a dead QPointer does nothing.
+      if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [target] {
+          if (target) static_cast<QEventLoop*>(target.data())->quit();
+        }, Qt::QueuedConnection);
+    }).detach();
+  } catch (const std::system_error&) {
+    count.reset();
+    return env.count(dirs);
+  }
+  QTimer bound;
+  bool late = false;
+  bound.setSingleShot(true);
+  QObject::connect(&bound, &QTimer::timeout, &loop, [&] {
+    late = true;
+    loop.quit();
+  });
+  bound.start(env.countTimeoutMs);
+  if (!job->finished.load()) loop.exec();
+  if (job->finished.load()) return job->items;
+  if (!late) return std::nullopt;
+  qCInfo(lcTrash) << "the item count did not answer in time";
+  return -1;
 }
 
 // The deletion runs on a worker thread while this thread waits in a nested event loop, so the
@@ -163,16 +220,25 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
     EmptyControl control;
     control.cancel = &cancel;
     control.progress = [&itemsDone](uint64_t n) { itemsDone.store(n); };
-    // Only a cache with thumbnails in it gets told about every removed entry.
-    std::unique_ptr<ThumbnailPurge> purge =
-        ThumbnailPurge::Open(env.thumbnailCache, env.trash.homeTrash);
-    control.observer = purge.get();
-    result = env.empty(dirs, control);
+    // Nothing may escape a thread: it would end the program in the middle of an empty.
+    try {
+      // Only a cache with thumbnails in it gets told about every removed entry.
+      std::unique_ptr<ThumbnailPurge> purge =
+          ThumbnailPurge::Open(env.thumbnailCache, env.trash.homeTrash);
+      control.observer = purge.get();
+      result = env.empty(dirs, control);
+    } catch (const std::exception& e) {
+      qCInfo(lcTrash) << "emptying stopped:" << e.what();
+      result.failures.push_back({dirs.empty() ? std::string() : dirs.front(), ENOMEM});
+    } catch (...) {
+      result.failures.push_back({dirs.empty() ? std::string() : dirs.front(), EIO});
+    }
     done = true;
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
   if (!done) loop.exec();
-  // The loop also ends when the application quits: stop after the current item and wait.
+  // The loop also ends when the application quits: the engine stops within its walk and the
+  // join is short.
   if (!done) cancel = true;
   worker.join();
   tick.stop();

@@ -7,11 +7,11 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,11 +50,34 @@ QString FileNamePart(const QString& text) {
   return out;
 }
 
+constexpr InstanceCommand kCommands[] = {
+    InstanceCommand::Foreground, InstanceCommand::Options,  InstanceCommand::EmptyRecent,
+    InstanceCommand::EmptyBin,   InstanceCommand::EmptyBoth, InstanceCommand::Quit,
+};
+
+qsizetype LongestRequest() {
+  qsizetype longest = 0;
+  for (InstanceCommand c : kCommands) longest = std::max(longest, CommandRequest(c).size());
+  return longest;
+}
+
 int Remaining(const QDeadlineTimer& deadline) {
   return int(std::clamp<qint64>(deadline.remainingTime(), 0, 60000));
 }
 
 }  // namespace
+
+QByteArray CommandRequest(InstanceCommand command) {
+  switch (command) {
+    case InstanceCommand::Foreground: return QByteArray(kForegroundRequest);
+    case InstanceCommand::Options: return QByteArrayLiteral("TfrmBrimvale/Brimvale options\n");
+    case InstanceCommand::EmptyRecent: return QByteArrayLiteral("TfrmBrimvale/Brimvale empty-recent\n");
+    case InstanceCommand::EmptyBin: return QByteArrayLiteral("TfrmBrimvale/Brimvale empty-bin\n");
+    case InstanceCommand::EmptyBoth: return QByteArrayLiteral("TfrmBrimvale/Brimvale empty-both\n");
+    case InstanceCommand::Quit: return QByteArrayLiteral("TfrmBrimvale/Brimvale quit\n");
+  }
+  return {};
+}
 
 QString PrivateDirectoryUnder(const QString& base) {
   if (base.isEmpty()) return {};
@@ -147,8 +170,8 @@ void SingleInstance::acceptPeers() {
     }
     ++peers_;
     connect(peer, &QObject::destroyed, this, [this] { --peers_; });
-    // Never buffer more than the request itself: whatever does not match it ends the talk.
-    peer->setReadBufferSize(qint64(std::strlen(kForegroundRequest)));
+    // Never buffer more than the longest request: whatever matches none ends the talk.
+    peer->setReadBufferSize(qint64(LongestRequest()));
     connect(peer, &QLocalSocket::readyRead, this, [this, peer] { readPeer(peer); });
     connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
     QTimer::singleShot(peerTimeoutMs_, peer, [this, peer] { dropPeer(peer); });
@@ -157,18 +180,23 @@ void SingleInstance::acceptPeers() {
 }
 
 void SingleInstance::readPeer(QLocalSocket* peer) {
-  const QByteArray expected(kForegroundRequest);
-  const QByteArray got = peer->peek(expected.size());
-  if (!expected.startsWith(got)) {
-    dropPeer(peer);
-    return;
+  const QByteArray got = peer->peek(LongestRequest());
+  bool partial = false;
+  for (InstanceCommand command : kCommands) {
+    const QByteArray request = CommandRequest(command);
+    if (got.startsWith(request)) {
+      peer->read(request.size());
+      disconnect(peer, &QLocalSocket::readyRead, this, nullptr);
+      peer->write(kForegroundAck);
+      peer->disconnectFromServer();
+      emit commandReceived(command);
+      if (command == InstanceCommand::Foreground) emit foregroundRequested();
+      return;
+    }
+    partial = partial || request.startsWith(got);
   }
-  if (got.size() < expected.size()) return;
-  peer->read(expected.size());
-  disconnect(peer, &QLocalSocket::readyRead, this, nullptr);
-  peer->write(kForegroundAck);
-  peer->disconnectFromServer();
-  emit foregroundRequested();
+  // Wait for the rest of a request only while what came so far can still become one.
+  if (!partial) dropPeer(peer);
 }
 
 void SingleInstance::dropPeer(QLocalSocket* peer) {
@@ -178,11 +206,25 @@ void SingleInstance::dropPeer(QLocalSocket* peer) {
 }
 
 bool SingleInstance::requestForeground(int timeoutMs) const {
+  return send(InstanceCommand::Foreground, timeoutMs);
+}
+
+bool SingleInstance::send(InstanceCommand command, int timeoutMs) const {
   const QDeadlineTimer deadline(timeoutMs);
   QLocalSocket socket;
-  socket.connectToServer(socketPath());
-  if (!socket.waitForConnected(Remaining(deadline))) return false;
-  socket.write(kForegroundRequest);
+  // The holder of the lock listens a moment after taking it: a start at the same instant may
+  // find no socket yet, so it tries again until the deadline.
+  for (;;) {
+    socket.connectToServer(socketPath());
+    if (socket.waitForConnected(Remaining(deadline))) break;
+    const auto error = socket.error();
+    socket.abort();
+    if (deadline.hasExpired() || (error != QLocalSocket::ServerNotFoundError &&
+                                  error != QLocalSocket::ConnectionRefusedError))
+      return false;
+    QThread::msleep(uint(std::min(50, Remaining(deadline))));
+  }
+  socket.write(CommandRequest(command));
   socket.flush();
   while (socket.bytesToWrite() > 0) {
     if (!socket.waitForBytesWritten(Remaining(deadline))) return false;

@@ -1,6 +1,6 @@
 #pragma once
 // One copy per desktop: a lock file in the user's runtime directory says who runs, and the running
-// copy listens on a user-only local socket for the one foreground request of a later start.
+// copy listens on a user-only local socket for the one command a later start sends.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -13,9 +13,21 @@ class QLockFile;
 
 namespace brim {
 
-// The fixed request a second copy sends, and the running copy's answer.
+// What a later start asks of the running copy: one command per start.
+enum class InstanceCommand {
+  Foreground,   // a plain start
+  Options,      // --options
+  EmptyRecent,  // --empty-recent
+  EmptyBin,     // --empty-bin
+  EmptyBoth,    // --empty-both
+  Quit,         // --quit
+};
+
+// Each command is one fixed line; the running copy answers a whole, known line with the ack and
+// drops anything else. No line is the start of another, so a half line is never taken.
 inline constexpr char kForegroundRequest[] = "TfrmBrimvale/Brimvale foreground\n";
 inline constexpr char kForegroundAck[] = "ok\n";
+QByteArray CommandRequest(InstanceCommand command);
 
 // $XDG_RUNTIME_DIR when it is a directory of ours that only we can enter, else the private
 // directory brimvale-<uid> under the temporary directory. Empty when neither can be had.
@@ -51,6 +63,9 @@ class SingleInstance : public QObject {
   // Secondary: sends the foreground request. True when the running copy acknowledged it within
   // `timeoutMs`; false when nobody answered (a hung or half-started copy).
   bool requestForeground(int timeoutMs = 2000) const;
+  // Secondary: sends `command`; true once the running copy has accepted it (it may still be
+  // running it).
+  bool send(InstanceCommand command, int timeoutMs = 2000) const;
 
   // How long a connected peer may take to deliver the request before it is dropped.
   void setPeerTimeout(int milliseconds) { peerTimeoutMs_ = milliseconds; }
@@ -60,7 +75,8 @@ class SingleInstance : public QObject {
   QString socketPath() const;
 
  signals:
-  // A valid foreground request arrived (primary only).
+  // A valid request arrived (primary only): every command, and the plain start's as well.
+  void commandReceived(brim::InstanceCommand command);
   void foregroundRequested();
 
  private:

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -56,7 +57,9 @@ std::vector<FoundTrash> ProbeTopDir(const std::string& topDir, uid_t uid) {
 }
 
 // A probe of a mount that may never answer runs on its own thread; when the time is up we stop
-// waiting and leave the thread blocked in the kernel, holding nothing but this record.
+// waiting and leave the thread blocked in the kernel, holding nothing but this record. The record
+// stays in a table while the thread is stuck, so a dead mount costs one thread in all, not one per
+// look: until its probe returns, the mount is skipped at once.
 struct PendingProbe {
   std::mutex mutex;
   std::condition_variable done;
@@ -64,20 +67,57 @@ struct PendingProbe {
   std::vector<FoundTrash> found;
 };
 
+struct ProbeTable {
+  std::mutex mutex;
+  std::map<std::pair<std::string, uid_t>, std::shared_ptr<PendingProbe>> stuck;
+};
+
+ProbeTable& Probes() {
+  static ProbeTable* table = new ProbeTable;  // never destroyed: stuck threads may outlive main
+  return *table;
+}
+
+// Null when the mount is skipped this time: an earlier probe of it has not returned yet, or
+// there is no thread to spare (better to skip the mount than to risk a hang).
 std::shared_ptr<PendingProbe> StartProbe(const std::string& topDir, uid_t uid) {
+  ProbeTable& table = Probes();
+  std::lock_guard tableLock(table.mutex);
+  const auto key = std::make_pair(topDir, uid);
+  if (auto it = table.stuck.find(key); it != table.stuck.end()) {
+    std::lock_guard lock(it->second->mutex);
+    if (!it->second->finished) {
+      qCInfo(lcTrash) << "still no answer from" << topDir.c_str() << "- skipped";
+      return nullptr;
+    }
+    table.stuck.erase(it);
+  }
   auto probe = std::make_shared<PendingProbe>();
   try {
     std::thread([probe, topDir, uid] {
-      std::vector<FoundTrash> found = ProbeTopDir(topDir, uid);
+      std::vector<FoundTrash> found;
+      try {
+        found = ProbeTopDir(topDir, uid);
+      } catch (const std::exception&) {
+        // Out of memory: the mount is left out.
+      }
       std::lock_guard lock(probe->mutex);
       probe->found = std::move(found);
       probe->finished = true;
       probe->done.notify_all();
     }).detach();
   } catch (const std::system_error&) {
-    return nullptr;  // no thread to spare: skip the mount rather than risk a hang
+    return nullptr;
   }
+  table.stuck[key] = probe;
   return probe;
+}
+
+// A probe answered in time: it needs no record.
+void ProbeAnswered(const std::string& topDir, uid_t uid, const std::shared_ptr<PendingProbe>& p) {
+  ProbeTable& table = Probes();
+  std::lock_guard lock(table.mutex);
+  auto it = table.stuck.find(std::make_pair(topDir, uid));
+  if (it != table.stuck.end() && it->second == p) table.stuck.erase(it);
 }
 
 bool SameTime(const timespec& a, const timespec& b) {
@@ -126,8 +166,13 @@ std::vector<std::string> FindTrashDirectories(const TrashPaths& paths) {
       here = ProbeTopDir(mounts[i].mountPoint, paths.uid);
     } else if (auto& probe = pending[i]) {
       std::unique_lock lock(probe->mutex);
-      if (probe->done.wait_until(lock, deadline, [&] { return probe->finished; }))
+      if (probe->done.wait_until(lock, deadline, [&] { return probe->finished; })) {
         here = std::move(probe->found);
+        lock.unlock();
+        ProbeAnswered(mounts[i].mountPoint, paths.uid, probe);
+      } else {
+        qCInfo(lcTrash) << "no answer in time from" << mounts[i].mountPoint.c_str();
+      }
     }
     // Bind mounts and the home trash's own volume can show the same directory twice.
     for (FoundTrash& t : here) {

@@ -48,8 +48,8 @@ struct EmptyFailure {
 
 struct EmptyResult {
   uint64_t itemsRemoved = 0;
-  uint64_t itemsFailed = 0;
-  bool cancelled = false;
+  uint64_t itemsFailed = 0;  // items that stay because something in them could not be removed
+  bool cancelled = false;    // stopped with work left; a partly removed item counts in neither
   std::vector<EmptyFailure> failures;  // the first 20, with reasons
 };
 
@@ -66,7 +66,9 @@ class EmptyObserver {
 };
 
 struct EmptyControl {
-  std::atomic<bool>* cancel = nullptr;                   // checked between items
+  // Checked inside the walk too: a stop ends the work within a fraction of a second, and an
+  // item not wholly removed keeps its .trashinfo.
+  std::atomic<bool>* cancel = nullptr;
   // Called from a deleting thread (two work on folders), one call at a time, count rising.
   std::function<void(uint64_t itemsDone)> progress;
   EmptyObserver* observer = nullptr;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+Q_LOGGING_CATEGORY(lcTrash, "brimvale.trash", QtWarningMsg)
+
 namespace brim::trash_detail {
 namespace {
 
@@ -24,10 +26,11 @@ bool IsDots(const char* n) { return n[0] == '.' && (n[1] == 0 || (n[1] == '.' &&
 
 // Calls fn(ino, type, name) for every entry; 0 or errno.
 template <typename Fn>
-int ForEach(int dirFd, bool rewind, Fn&& fn) {
+int ForEach(int dirFd, bool rewind, const std::atomic<bool>* stop, Fn&& fn) {
   if (rewind && lseek(dirFd, 0, SEEK_SET) < 0) return errno;
   alignas(8) static thread_local char buf[kBufSize];
   for (;;) {
+    if (stop && stop->load(std::memory_order_relaxed)) return ECANCELED;
     ssize_t n = getdents64(dirFd, buf, kBufSize);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -45,16 +48,17 @@ int ForEach(int dirFd, bool rewind, Fn&& fn) {
 
 }  // namespace
 
-int ReadEntries(int dirFd, std::vector<DirEntry>& out, bool rewind) {
+int ReadEntries(int dirFd, std::vector<DirEntry>& out, bool rewind,
+                const std::atomic<bool>* stop) {
   out.clear();
-  return ForEach(dirFd, rewind, [&](ino_t ino, unsigned char type, const char* name) {
+  return ForEach(dirFd, rewind, stop, [&](ino_t ino, unsigned char type, const char* name) {
     out.push_back(DirEntry{ino, type, std::string(name)});
   });
 }
 
 int64_t CountEntries(int dirFd) {
   int64_t n = 0;
-  int err = ForEach(dirFd, false, [&](ino_t, unsigned char, const char*) { ++n; });
+  int err = ForEach(dirFd, false, nullptr, [&](ino_t, unsigned char, const char*) { ++n; });
   if (err != 0) {
     errno = err;
     return -1;

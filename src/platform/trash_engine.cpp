@@ -5,7 +5,8 @@
 // midway), recurses without bound, stops at the first error and has no notion of mount points.
 // Here every step is relative to an open descriptor, links are removed and never followed, other
 // mounts are never entered, the walk is iterative with a bounded number of open descriptors, and a
-// failure is recorded and passed over.
+// failure is recorded and passed over. Another program emptying the same trash at the same time
+// is expected: whatever vanishes under the walk counts as removed.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,9 +17,14 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <exception>
 #include <mutex>
+#include <string_view>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/trash.h"
 #include "platform/trash_dir.h"
@@ -35,7 +41,39 @@ constexpr size_t kFdWindow = 32;
 // Subfolder names waiting along the current path; beyond this, ancestors forget their lists
 // and read their folder again on the way back, so memory stays near one folder's worth.
 constexpr size_t kPendingCap = 65536;
+// Entries removed between two looks at the cancel flag: a few microseconds of work.
+constexpr unsigned kCancelStride = 64;
+// Fresh starts of one item's walk after another program removed the path under it.
+constexpr int kMaxRestarts = 8;
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// An owned descriptor: closed exactly once, moved but never copied.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 struct Identity {
   dev_t dev = 0;
@@ -46,10 +84,36 @@ struct Identity {
   mode_t mode = 0;
 };
 
-int Identify(int fd, Identity& id) {
+// One helper per system call, one convention: 0 on success, else the errno value. A removal
+// that meets ENOENT succeeds: an entry another program removed first is as gone as ours.
+
+int OpenDirAt(int dirFd, const char* name, Fd& out) {
+  int fd = ::openat(dirFd, name, kDirFlags);
+  if (fd < 0) return errno;
+  out = Fd(fd);
+  return 0;
+}
+
+// A handle on the folder itself that cannot read it: enough to check it and change its mode.
+int OpenPathAt(int dirFd, const char* name, Fd& out) {
+  int fd = ::openat(dirFd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno;
+  out = Fd(fd);
+  return 0;
+}
+
+int UnlinkAt(int dirFd, const char* name) {
+  return ::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+int RemoveDirAt(int dirFd, const char* name) {
+  return ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+int StatFd(int fd, Identity& id) {
   struct statx stx;
-  if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW,
-            STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_MNT_ID, &stx) != 0)
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW,
+              STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_MNT_ID, &stx) != 0)
     return errno;
   id.dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
   id.ino = stx.stx_ino;
@@ -60,29 +124,62 @@ int Identify(int fd, Identity& id) {
   return 0;
 }
 
+int StatAt(int dirFd, const char* name, struct stat& st) {
+  return ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+int ChmodFd(int fd, mode_t mode) { return ::fchmod(fd, mode) == 0 ? 0 : errno; }
+
+// fchmod refuses O_PATH descriptors; the /proc link reaches the same inode, never a link's target.
+int ChmodPathFd(int pathFd, mode_t mode) {
+  char procPath[64];
+  std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", pathFd);
+  return ::chmod(procPath, mode) == 0 ? 0 : errno;
+}
+
+bool SameMount(const Identity& a, const Identity& b) {
+  if (a.dev != b.dev) return false;
+  // Bind mounts keep the device number; the mount id tells them apart.
+  return !(a.hasMountId && b.hasMountId) || a.mountId == b.mountId;
+}
+
+// Our own folder without full access for us: give ourselves u+rwx so it can be emptied.
+void EnsureOwnerAccess(int fd, const Identity& id, uid_t me) {
+  if (id.uid == me && (id.mode & S_IRWXU) != S_IRWXU) ChmodFd(fd, (id.mode & 07777) | S_IRWXU);
+}
+
+// How one item ended.
+enum class End { kRemoved, kKept, kStopped };
+
 // What the whole operation shares between its threads.
 struct Shared {
   const EmptyControl& control;
+  EmptyObserver* const observer;
   std::mutex mutex;
   EmptyResult result;
   uint64_t done = 0;
-  bool stopped = false;  // cancelled with work left
+  std::atomic<bool> stopped{false};  // cancelled with work left
 
-  explicit Shared(const EmptyControl& c) : control(c) {}
+  explicit Shared(const EmptyControl& c) : control(c), observer(c.observer) {}
 
   bool Cancelled() {
     if (!control.cancel || !control.cancel->load(std::memory_order_relaxed)) return false;
-    std::lock_guard lock(mutex);
-    stopped = true;
+    stopped.store(true, std::memory_order_relaxed);
     return true;
   }
   void Fail(std::string path, int error) {
     std::lock_guard lock(mutex);
-    if (result.failures.size() < kMaxFailures) result.failures.push_back({std::move(path), error});
+    if (result.failures.size() < kMaxFailures) {
+      result.failures.push_back({std::move(path), error});
+      return;
+    }
+    qCInfo(lcTrash) << "not removed (beyond the report):" << path.c_str() << std::strerror(error);
   }
-  void ItemDone(bool removed) {
+  // A stopped item counts in neither total: it is neither gone nor known to be stuck.
+  void ItemDone(End end) {
+    if (end == End::kStopped) return;
     std::lock_guard lock(mutex);
-    ++(removed ? result.itemsRemoved : result.itemsFailed);
+    ++(end == End::kRemoved ? result.itemsRemoved : result.itemsFailed);
     ++done;
     if (control.progress) control.progress(done);
   }
@@ -92,28 +189,30 @@ struct Shared {
 struct TrashRoot {
   std::string path;
   Identity id;
-  int filesFd = -1;
-  int infoFd = -1;
+  Fd trash;
+  Fd files;
+  Fd info;
+  bool filesMissing = false;
 };
 
 // Removes items (files, links, whole trees) inside one trash. One per thread.
 class Remover {
  public:
   Remover(Shared& shared, const TrashRoot& root) : shared_(shared), root_(root), me_(geteuid()) {}
-  ~Remover() { CloseAll(); }
 
-  // Removes `name` in `dirFd` (an entry of files/). True when it is gone.
-  bool RemoveItem(const std::string& name, unsigned char type) {
+  // Removes `name` (an entry of files/, of the type its listing gave).
+  End RemoveItem(const std::string& name, unsigned char type) {
     item_ = &name;
     if (type != DT_DIR) {
-      if (unlinkat(root_.filesFd, name.c_str(), 0) == 0 || errno == ENOENT) {
+      int err = UnlinkAt(root_.files.get(), name.c_str());
+      if (err == 0) {
         Removed("");
-        return true;
+        return End::kRemoved;
       }
       // EISDIR: it is (or has just become) a folder. Linux answers EISDIR for a folder.
-      if (errno != EISDIR) {
-        shared_.Fail(root_.path + "/files/" + name, errno);
-        return false;
+      if (err != EISDIR) {
+        shared_.Fail(PathOf(name), err);
+        return End::kKept;
       }
     }
     return RemoveTree(name);
@@ -125,27 +224,17 @@ class Remover {
     std::string name;
   };
   struct Frame {
-    int fd = -1;
+    Fd fd;
     Identity id;
-    std::string name;                // in the parent
-    std::vector<Pending> subdirs;    // still to enter
-    std::vector<ino_t> skip;         // entries that could not be removed
+    std::string name;              // in the parent
+    std::vector<Pending> subdirs;  // still to enter
+    std::vector<ino_t> skip;       // entries that could not be removed
     bool listed = false;
     bool rescan = false;  // read before: start again from the top
     bool failed = false;
   };
-
-  // Tells the observer, if any, that `leaf` in the current folder (or the item, for "") is gone.
-  void Removed(const std::string& leaf) {
-    EmptyObserver* observer = shared_.control.observer;
-    if (!observer) return;
-    std::string rel;
-    if (!leaf.empty()) {
-      for (size_t i = 1; i < stack_.size(); ++i) (rel += stack_[i].name) += '/';
-      rel += leaf;
-    }
-    observer->entryRemoved(root_.path, *item_, rel);
-  }
+  // Where one step of a walk leaves it.
+  enum class Step { kGoOn, kRemoved, kKept, kStopped, kLostPath };
 
   std::string PathOf(const std::string& leaf) const {
     std::string p = root_.path + "/files";
@@ -153,94 +242,99 @@ class Remover {
     return leaf.empty() ? p : p + "/" + leaf;
   }
 
-  bool SameMount(const Identity& id) const {
-    if (id.dev != root_.id.dev) return false;
-    // Bind mounts keep the device number; the mount id tells them apart.
-    return !(id.hasMountId && root_.id.hasMountId) || id.mountId == root_.id.mountId;
+  // `leaf` in the current folder, relative to the item (the first frame).
+  std::string RelativePath(const std::string& leaf) const {
+    std::string p;
+    for (size_t i = 1; i < stack_.size(); ++i) p += stack_[i].name + "/";
+    return p + leaf;
+  }
+
+  void Removed(const std::string& relativePath) {
+    if (shared_.observer) shared_.observer->entryRemoved(root_.path, *item_, relativePath);
+  }
+
+  void Fail(Frame& f, ino_t ino, const std::string& name, int err) {
+    shared_.Fail(PathOf(name), err);
+    f.failed = true;
+    f.skip.push_back(ino);
   }
 
   // Our own folder that we may not read or search: give ourselves u+rwx. The change is made
   // through an O_PATH descriptor, so it lands on the folder that was checked, never on a link.
   bool GrantAccess(int parentFd, const std::string& name) {
-    int p = openat(parentFd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (p < 0) return false;
+    Fd p;
     Identity id;
-    bool ok = Identify(p, id) == 0 && S_ISDIR(id.mode) && id.uid == me_ && SameMount(id);
-    if (ok) {
-      char procPath[64];
-      std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", p);
-      ok = chmod(procPath, (id.mode & 07777) | S_IRWXU) == 0;
-    }
-    close(p);
-    return ok;
+    if (OpenPathAt(parentFd, name.c_str(), p) != 0 || StatFd(p.get(), id) != 0) return false;
+    if (!S_ISDIR(id.mode) || id.uid != me_ || !SameMount(id, root_.id)) return false;
+    return ChmodPathFd(p.get(), (id.mode & 07777) | S_IRWXU) == 0;
   }
 
   void ShedDescriptors() {
-    for (size_t i = 0; i + 1 < stack_.size(); ++i)
-      if (stack_[i].fd >= 0) {
-        close(stack_[i].fd);
-        stack_[i].fd = -1;
-      }
+    for (size_t i = 0; i + 1 < stack_.size(); ++i) stack_[i].fd.reset();
   }
 
   // Opens a folder to empty it: never through a link, never into another mount.
   int OpenDir(int parentFd, const std::string& name, Frame& out) {
-    int fd = openat(parentFd, name.c_str(), kDirFlags);
-    if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+    int err = OpenDirAt(parentFd, name.c_str(), out.fd);
+    if (err == EMFILE || err == ENFILE) {
       ShedDescriptors();
-      fd = openat(parentFd, name.c_str(), kDirFlags);
+      err = OpenDirAt(parentFd, name.c_str(), out.fd);
     }
-    if (fd < 0 && errno == EACCES && GrantAccess(parentFd, name))
-      fd = openat(parentFd, name.c_str(), kDirFlags);
-    if (fd < 0) return errno;
-    if (int err = Identify(fd, out.id)) {
-      close(fd);
+    if (err == EACCES && GrantAccess(parentFd, name)) err = OpenDirAt(parentFd, name.c_str(), out.fd);
+    if (err == 0) err = StatFd(out.fd.get(), out.id);
+    if (err == 0 && !SameMount(out.id, root_.id)) err = EXDEV;
+    if (err) {
+      out.fd.reset();
       return err;
     }
-    if (!SameMount(out.id)) {
-      close(fd);
-      return EXDEV;
-    }
-    // Emptying needs write and search permission on the folder itself.
-    if (out.id.uid == me_ && (out.id.mode & S_IRWXU) != S_IRWXU)
-      fchmod(fd, (out.id.mode & 07777) | S_IRWXU);
-    out.fd = fd;
+    EnsureOwnerAccess(out.fd.get(), out.id, me_);
     out.name = name;
     return 0;
   }
 
   // Reads a folder, removes everything in it that is not a folder (in inode order, which keeps
-  // the inode table walk sequential), and lists the subfolders still to enter.
-  void Scan(Frame& f) {
+  // the inode table walk sequential), and lists the subfolders still to enter. False when
+  // stopped.
+  bool Scan(Frame& f) {
     // Only a second reading can meet entries that failed before.
     const bool skipping = f.rescan && !f.skip.empty();
     if (skipping) std::sort(f.skip.begin(), f.skip.end());
-    if (int err = ReadEntries(f.fd, entries_, /*rewind=*/f.rescan)) {
-      f.listed = f.rescan = true;
+    int err = ReadEntries(f.fd.get(), entries_, /*rewind=*/f.rescan, shared_.control.cancel);
+    f.listed = f.rescan = true;
+    if (err == ECANCELED) return !shared_.Cancelled();
+    // ENOENT: the folder was removed under us, so nothing is left in it.
+    if (err == ENOENT) return true;
+    if (err) {
       shared_.Fail(PathOf(""), err);
       f.failed = true;
-      return;
+      return true;
     }
     std::sort(entries_.begin(), entries_.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.ino < b.ino; });
+    unsigned sinceCheck = 0;
     for (DirEntry& e : entries_) {
+      if (++sinceCheck == kCancelStride) {
+        sinceCheck = 0;
+        if (shared_.Cancelled()) {
+          entries_.clear();
+          return false;
+        }
+      }
       if (skipping && std::binary_search(f.skip.begin(), f.skip.end(), e.ino)) continue;
       if (e.type != DT_DIR) {
-        if (unlinkat(f.fd, e.name.c_str(), 0) == 0 || errno == ENOENT) {
-          Removed(e.name);
+        int uerr = UnlinkAt(f.fd.get(), e.name.c_str());
+        if (uerr == 0) {
+          if (shared_.observer) Removed(RelativePath(e.name));
           continue;
         }
-        if (errno != EISDIR) {
-          shared_.Fail(PathOf(e.name), errno);
-          f.failed = true;
-          f.skip.push_back(e.ino);
+        if (uerr != EISDIR) {
+          Fail(f, e.ino, e.name, uerr);
           continue;
         }
       }
       f.subdirs.push_back({e.ino, std::move(e.name)});
     }
     entries_.clear();
-    f.listed = f.rescan = true;
     // Entered from the back: keep ascending inode order.
     std::reverse(f.subdirs.begin(), f.subdirs.end());
     pending_ += f.subdirs.size();
@@ -251,110 +345,131 @@ class Remover {
         stack_[i].listed = false;
       }
     }
+    return true;
   }
 
-  void CloseAll() {
-    for (Frame& f : stack_)
-      if (f.fd >= 0) close(f.fd);
-    stack_.clear();
-    pending_ = 0;
-  }
-
-  // Removes the folder `name` in files/ and everything below it, depth first, without recursion.
-  bool RemoveTree(const std::string& name) {
-    CloseAll();
-    {
-      Frame top;
-      int err = OpenDir(root_.filesFd, name, top);
-      if (err == ENOENT) {
-        Removed("");
-        return true;
-      }
-      if (err == ENOTDIR || err == ELOOP) {
-        // Swapped for a file or a link since it was listed: remove that instead.
-        if (unlinkat(root_.filesFd, name.c_str(), 0) == 0 || errno == ENOENT) {
-          Removed("");
-          return true;
-        }
-        err = errno;
-      }
-      if (err) {
-        shared_.Fail(PathOf(name), err);
-        return false;
-      }
-      stack_.push_back(std::move(top));
+  // Goes down into the next subfolder of the current one, or removes what stands there instead.
+  void EnterNext() {
+    Frame& f = stack_.back();
+    Pending next = std::move(f.subdirs.back());
+    f.subdirs.pop_back();
+    --pending_;
+    Frame child;
+    int err = OpenDir(f.fd.get(), next.name, child);
+    if (err == 0) {
+      if (stack_.size() >= kFdWindow) stack_[stack_.size() - kFdWindow].fd.reset();
+      stack_.push_back(std::move(child));  // `f` is not used past this point
+      return;
     }
-    while (!stack_.empty()) {
+    if (err == ENOENT) return;  // removed by someone else since the listing
+    if (err == ENOTDIR || err == ELOOP) {
+      // Swapped for a file or a link since it was listed: remove that instead, unfollowed.
+      err = UnlinkAt(f.fd.get(), next.name.c_str());
+      if (err == 0) {
+        if (shared_.observer) Removed(RelativePath(next.name));
+        return;
+      }
+    }
+    Fail(f, next.ino, next.name, err);
+  }
+
+  // The parent's descriptor, closed to save descriptors, found again through "..". It must be
+  // the same folder: if the tree was moved while we were inside it, stop rather than guess.
+  int ReopenParent(const Frame& child, Frame& parent) {
+    Fd fd;
+    int err = OpenDirAt(child.fd.get(), "..", fd);
+    Identity id;
+    if (err == 0) err = StatFd(fd.get(), id);
+    if (err == 0 && (id.dev != parent.id.dev || id.ino != parent.id.ino)) err = ESTALE;
+    if (err == 0) parent.fd = std::move(fd);
+    return err;
+  }
+
+  // The current folder holds nothing more we can remove: remove it from its parent.
+  Step Leave() {
+    Frame done = std::move(stack_.back());
+    stack_.pop_back();
+    if (stack_.empty()) {
+      done.fd.reset();
+      if (done.failed) return Step::kKept;
+      if (int err = RemoveDirAt(root_.files.get(), done.name.c_str())) {
+        shared_.Fail(PathOf(done.name), err);
+        return Step::kKept;
+      }
+      Removed("");
+      return Step::kRemoved;
+    }
+    Frame& parent = stack_.back();
+    if (!parent.fd) {
+      int err = ReopenParent(done, parent);
+      // ENOENT: our folder was removed under us; its parent can only be found from the top.
+      if (err == ENOENT) return Step::kLostPath;
+      if (err) {
+        stack_.push_back(std::move(done));
+        shared_.Fail(PathOf(""), err);
+        return Step::kKept;
+      }
+    }
+    done.fd.reset();
+    if (!done.failed) {
+      int err = RemoveDirAt(parent.fd.get(), done.name.c_str());
+      if (err == 0) {
+        if (shared_.observer) Removed(RelativePath(done.name));
+        return Step::kGoOn;
+      }
+      shared_.Fail(PathOf(done.name), err);
+    }
+    parent.failed = true;
+    parent.skip.push_back(done.id.ino);
+    return Step::kGoOn;
+  }
+
+  // One depth-first pass over the folder `name` in files/, without recursion.
+  Step Walk(const std::string& name) {
+    Frame top;
+    int err = OpenDir(root_.files.get(), name, top);
+    if (err == ENOENT) return Step::kRemoved;
+    if (err == ENOTDIR || err == ELOOP) {
+      // Swapped for a file or a link since it was listed: remove that instead.
+      err = UnlinkAt(root_.files.get(), name.c_str());
+      if (err == 0) {
+        Removed("");
+        return Step::kRemoved;
+      }
+    }
+    if (err) {
+      shared_.Fail(PathOf(name), err);
+      return Step::kKept;
+    }
+    stack_.push_back(std::move(top));
+    for (;;) {
+      if (shared_.Cancelled()) return Step::kStopped;
       Frame& f = stack_.back();
-      if (!f.listed) Scan(f);
+      if (!f.listed && !Scan(f)) return Step::kStopped;
       if (!f.subdirs.empty()) {
-        Pending next = std::move(f.subdirs.back());
-        f.subdirs.pop_back();
-        --pending_;
-        Frame child;
-        int err = OpenDir(f.fd, next.name, child);
-        if (err == 0) {
-          if (stack_.size() >= kFdWindow) {
-            Frame& old = stack_[stack_.size() - kFdWindow];
-            if (old.fd >= 0) {
-              close(old.fd);
-              old.fd = -1;
-            }
-          }
-          stack_.push_back(std::move(child));
-          continue;
-        }
-        if (err == ENOENT) continue;
-        if (err == ENOTDIR || err == ELOOP) {
-          if (unlinkat(f.fd, next.name.c_str(), 0) == 0 || errno == ENOENT) {
-            Removed(next.name);
-            continue;
-          }
-          err = errno;
-        }
-        shared_.Fail(PathOf(next.name), err);
-        f.failed = true;
-        f.skip.push_back(next.ino);
+        EnterNext();
         continue;
       }
+      if (Step s = Leave(); s != Step::kGoOn) return s;
+    }
+  }
 
-      // This folder is empty (or holds what could not be removed): leave it for its parent.
-      Frame done = std::move(stack_.back());
-      stack_.pop_back();
-      int parentFd = root_.filesFd;
-      if (!stack_.empty()) {
-        Frame& parent = stack_.back();
-        if (parent.fd < 0) {
-          int fd = openat(done.fd, "..", kDirFlags);
-          Identity id;
-          if (fd < 0 || Identify(fd, id) != 0 || id.dev != parent.id.dev ||
-              id.ino != parent.id.ino) {
-            // The tree was moved while we were inside it: stop here rather than guess.
-            int err = fd < 0 ? errno : ESTALE;
-            if (fd >= 0) close(fd);
-            stack_.push_back(std::move(done));
-            shared_.Fail(PathOf(""), err);
-            CloseAll();
-            return false;
-          }
-          parent.fd = fd;
-        }
-        parentFd = parent.fd;
-      }
-      close(done.fd);
-      bool removed = false;
-      if (!done.failed) {
-        removed = unlinkat(parentFd, done.name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT;
-        if (!removed) shared_.Fail(PathOf(done.name), errno);
-        else Removed(stack_.empty() ? std::string() : done.name);
-      }
-      if (stack_.empty()) return removed;
-      if (!removed) {
-        stack_.back().failed = true;
-        stack_.back().skip.push_back(done.id.ino);
+  // Removes the folder `name` in files/ and everything below it.
+  End RemoveTree(const std::string& name) {
+    for (int attempt = 1;; ++attempt) {
+      Step s = Walk(name);
+      stack_.clear();
+      pending_ = 0;
+      switch (s) {
+        case Step::kRemoved: return End::kRemoved;
+        case Step::kStopped: return End::kStopped;
+        case Step::kLostPath:
+          if (attempt < kMaxRestarts) continue;
+          shared_.Fail(PathOf(name), ESTALE);
+          return End::kKept;
+        default: return End::kKept;
       }
     }
-    return false;
   }
 
   Shared& shared_;
@@ -372,121 +487,147 @@ bool IsTrashInfo(const std::string& name) {
          std::string_view(name).substr(name.size() - kSuffix.size()) == kSuffix;
 }
 
-void EmptyOne(const std::string& dir, Shared& shared, const timespec& started) {
-  TrashRoot root;
-  root.path = dir;
-  int trashFd = open(dir.c_str(), kDirFlags);
-  if (trashFd < 0) {
-    if (errno != ENOENT) shared.Fail(dir, errno);
-    return;
+// files/ or info/ of a trash: a real folder on the trash's own mount.
+Fd OpenPart(TrashRoot& root, Shared& shared, const char* part, bool* missing) {
+  Fd fd;
+  int err = OpenDirAt(root.trash.get(), part, fd);
+  if (missing) *missing = err == ENOENT;
+  Identity id;
+  if (err == 0) err = StatFd(fd.get(), id);
+  if (err == 0 && !SameMount(id, root.id)) err = EXDEV;
+  if (err) {
+    if (err != ENOENT) shared.Fail(root.path + "/" + part, err);
+    return Fd();
   }
-  if (int err = Identify(trashFd, root.id)) {
-    shared.Fail(dir, err);
-    close(trashFd);
-    return;
-  }
-  const uid_t me = geteuid();
-  bool filesMissing = false;
-  auto openPart = [&](const char* part, bool* missing) {
-    int fd = openat(trashFd, part, kDirFlags);
-    if (fd < 0) {
-      if (errno != ENOENT) shared.Fail(dir + "/" + part, errno);
-      if (missing) *missing = errno == ENOENT;
-      return -1;
-    }
-    Identity id;
-    if (Identify(fd, id) != 0 || id.dev != root.id.dev ||
-        (id.hasMountId && root.id.hasMountId && id.mountId != root.id.mountId)) {
-      shared.Fail(dir + "/" + part, EXDEV);
-      close(fd);
-      return -1;
-    }
-    if (id.uid == me && (id.mode & S_IRWXU) != S_IRWXU) fchmod(fd, (id.mode & 07777) | S_IRWXU);
-    return fd;
-  };
-  root.filesFd = openPart("files", &filesMissing);
-  root.infoFd = openPart("info", nullptr);
+  EnsureOwnerAccess(fd.get(), id, geteuid());
+  return fd;
+}
 
+bool OpenTrashRoot(const std::string& dir, Shared& shared, TrashRoot& root) {
+  root.path = dir;
+  int err = OpenDirAt(AT_FDCWD, dir.c_str(), root.trash);
+  if (err == 0) err = StatFd(root.trash.get(), root.id);
+  if (err) {
+    if (err != ENOENT) shared.Fail(dir, err);
+    return false;
+  }
+  root.files = OpenPart(root, shared, "files", &root.filesMissing);
+  root.info = OpenPart(root, shared, "info", nullptr);
+  return true;
+}
+
+// Ends one item: its .trashinfo goes only with the item itself, so a survivor stays listed.
+void FinishItem(TrashRoot& root, Shared& shared, const std::string& name, End end) {
+  if (end == End::kRemoved && root.info) {
+    std::string info = name + ".trashinfo";
+    if (int err = UnlinkAt(root.info.get(), info.c_str()))
+      shared.Fail(root.path + "/info/" + info, err);
+  }
+  if (shared.observer) shared.observer->itemEnds(root.path, name, end == End::kRemoved);
+  shared.ItemDone(end);
+}
+
+End RemoveOne(Remover& remover, Shared& shared, TrashRoot& root, const DirEntry& e) {
+  if (shared.observer) shared.observer->itemBegins(root.path, e.name);
+  End end = remover.RemoveItem(e.name, e.type);
+  FinishItem(root, shared, e.name, end);
+  return end;
+}
+
+// Every item of files/. Plain entries go on this thread: unlinks in one folder serialise on its
+// lock, so a second thread only adds contention there. Folders are spread over two threads, each
+// in its own tree.
+void RemoveItems(TrashRoot& root, Shared& shared) {
   std::vector<DirEntry> items;
-  if (root.filesFd >= 0) {
-    if (int err = ReadEntries(root.filesFd, items)) shared.Fail(dir + "/files", err);
+  if (int err = ReadEntries(root.files.get(), items, false, shared.control.cancel)) {
+    if (err != ECANCELED || !shared.Cancelled()) shared.Fail(root.path + "/files", err);
+    return;
   }
   std::sort(items.begin(), items.end(),
             [](const DirEntry& a, const DirEntry& b) { return a.ino < b.ino; });
 
-  // Per item: files/X first, then its info/X.trashinfo, so a survivor stays listed.
-  auto finishItem = [&](const std::string& name, bool removed) {
-    if (shared.control.observer) shared.control.observer->itemEnds(dir, name, removed);
-    if (removed && root.infoFd >= 0) {
-      std::string info = name + ".trashinfo";
-      if (unlinkat(root.infoFd, info.c_str(), 0) != 0 && errno != ENOENT)
-        shared.Fail(dir + "/info/" + info, errno);
-    }
-    shared.ItemDone(removed);
-  };
-
-  // Plain entries go on this thread: unlinks in one folder serialise on its lock, so a second
-  // thread only adds contention there. Folders are spread over two threads, each in its own tree.
   std::vector<const DirEntry*> folders;
   for (const DirEntry& e : items)
     if (e.type == DT_DIR) folders.push_back(&e);
   std::atomic<size_t> nextFolder{0};
   auto folderWorker = [&] {
     Remover remover(shared, root);
-    for (;;) {
-      if (shared.Cancelled()) return;
+    while (!shared.Cancelled()) {
       size_t i = nextFolder.fetch_add(1);
       if (i >= folders.size()) return;
-      if (shared.control.observer) shared.control.observer->itemBegins(dir, folders[i]->name);
-      finishItem(folders[i]->name, remover.RemoveItem(folders[i]->name, DT_DIR));
+      RemoveOne(remover, shared, root, *folders[i]);
     }
   };
   std::thread helper;
   if (folders.size() > 1) {
     try {
-      helper = std::thread(folderWorker);
+      helper = std::thread([&] {
+        // Nothing may escape a thread: it would end the program in the middle of an empty.
+        try {
+          folderWorker();
+        } catch (const std::exception& e) {
+          qCInfo(lcTrash) << "folder worker stopped:" << e.what();
+          shared.Fail(root.path + "/files", ENOMEM);
+        } catch (...) {
+          shared.Fail(root.path + "/files", EIO);
+        }
+      });
     } catch (const std::system_error&) {
       // One thread will do.
     }
   }
+  // Whatever happens here, the helper is joined before `items` goes.
+  struct Join {
+    std::thread& t;
+    ~Join() {
+      if (t.joinable()) t.join();
+    }
+  } join{helper};
   {
     Remover remover(shared, root);
     for (const DirEntry& e : items) {
       if (e.type == DT_DIR) continue;
       if (shared.Cancelled()) break;
-      if (shared.control.observer) shared.control.observer->itemBegins(dir, e.name);
-      finishItem(e.name, remover.RemoveItem(e.name, e.type));
+      RemoveOne(remover, shared, root, e);
     }
   }
   folderWorker();
-  if (helper.joinable()) helper.join();
+}
 
-  if (!shared.Cancelled()) {
-    // Orphaned .trashinfo files. One written moments ago may belong to an item that another
-    // program is putting into the trash right now (info is written before the move): keep it.
-    std::vector<DirEntry> infos;
-    // Only with files/ readable (or truly absent) can an entry there be known to be missing.
-    bool canJudge = root.filesFd >= 0 || filesMissing;
-    if (canJudge && root.infoFd >= 0 && ReadEntries(root.infoFd, infos) == 0) {
-      for (const DirEntry& e : infos) {
-        if (!IsTrashInfo(e.name)) continue;
-        std::string item = e.name.substr(0, e.name.size() - 10);
-        struct stat st;
-        if (root.filesFd >= 0 && fstatat(root.filesFd, item.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-          continue;
-        if (fstatat(root.infoFd, e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (st.st_mtim.tv_sec >= started.tv_sec - 2) continue;
-        if (unlinkat(root.infoFd, e.name.c_str(), 0) != 0 && errno != ENOENT)
-          shared.Fail(dir + "/info/" + e.name, errno);
+// Orphaned .trashinfo files and the size cache. A .trashinfo written moments ago may belong to
+// an item that another program is putting into the trash right now (info is written before the
+// move): keep it.
+void RemoveLeftovers(TrashRoot& root, Shared& shared, const timespec& started) {
+  // Only with files/ readable (or truly absent) can an entry there be known to be missing.
+  const bool canJudge = root.files || root.filesMissing;
+  std::vector<DirEntry> infos;
+  if (canJudge && root.info && ReadEntries(root.info.get(), infos, false, shared.control.cancel) == 0) {
+    unsigned sinceCheck = 0;
+    for (const DirEntry& e : infos) {
+      if (++sinceCheck == kCancelStride) {
+        sinceCheck = 0;
+        if (shared.Cancelled()) return;
       }
+      if (!IsTrashInfo(e.name)) continue;
+      std::string item = e.name.substr(0, e.name.size() - 10);
+      struct stat st;
+      if (root.files && StatAt(root.files.get(), item.c_str(), st) == 0) continue;
+      if (StatAt(root.info.get(), e.name.c_str(), st) != 0) continue;
+      if (st.st_mtim.tv_sec >= started.tv_sec - 2) continue;
+      if (int err = UnlinkAt(root.info.get(), e.name.c_str()))
+        shared.Fail(root.path + "/info/" + e.name, err);
     }
-    if (unlinkat(trashFd, "directorysizes", 0) != 0 && errno != ENOENT)
-      shared.Fail(dir + "/directorysizes", errno);
   }
+  if (shared.Cancelled()) return;
+  if (int err = UnlinkAt(root.trash.get(), "directorysizes"))
+    shared.Fail(root.path + "/directorysizes", err);
+}
 
-  if (root.filesFd >= 0) close(root.filesFd);
-  if (root.infoFd >= 0) close(root.infoFd);
-  close(trashFd);
+void EmptyOne(const std::string& dir, Shared& shared, const timespec& started) {
+  TrashRoot root;
+  if (!OpenTrashRoot(dir, shared, root)) return;
+  if (root.files) RemoveItems(root, shared);
+  if (!shared.Cancelled()) RemoveLeftovers(root, shared, started);
 }
 
 }  // namespace
@@ -500,7 +641,7 @@ EmptyResult EmptyTrashDirectories(const std::vector<std::string>& trashDirs,
     if (shared.Cancelled()) break;
     EmptyOne(dir, shared, started);
   }
-  shared.result.cancelled = shared.stopped;
+  shared.result.cancelled = shared.stopped.load();
   return std::move(shared.result);
 }
 

@@ -5,7 +5,11 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QGuiApplication>
 #include <QDBusServiceWatcher>
 #include <QIcon>
 #include <QMenu>
@@ -19,21 +23,26 @@ namespace brim {
 namespace {
 const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+// A panel that takes longer than this to say whether it has a host counts as none for now.
+constexpr int kPanelAnswerMs = 5000;
 
-// A StatusNotifier panel is running: its watcher is on the bus and has a host.
-bool statusNotifierPanel() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected() || !bus.interface() ||
-      !bus.interface()->isServiceRegistered(kWatcherService).value())
-    return false;
-  QDBusInterface watcher(kWatcherService, kWatcherPath, kWatcherService, bus);
-  return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+// The X platform's tray tracker: it signals when a tray manager takes or leaves the
+// _NET_SYSTEM_TRAY selection. Only the xcb plugin has it, and only under this name, which is
+// why the connection is made by name (as Qt's own XEmbed icon does).
+QObject* TrayManagerTracker() {
+  // The native interface is a QObject whose class is private to Qt; QObject is its only base.
+  auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+  if (!native) return nullptr;
+  return native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0 ? native
+                                                                                        : nullptr;
 }
 }  // namespace
 
 // The icon follows the panel: our own StatusNotifierItem while a StatusNotifier panel runs,
 // else QSystemTrayIcon, which Qt then shows in XEmbed trays as they come and go. Qt is only
 // asked for an icon while no StatusNotifier panel runs, so its icons are always XEmbed ones.
+// The panel is only ever called asynchronously: a hung panel must not freeze the program. Only
+// the bus daemon itself is asked, once when the icon is added, whether a watcher runs.
 class TrayIcons::Impl : public QObject {
   Q_OBJECT
 
@@ -46,14 +55,43 @@ class TrayIcons::Impl : public QObject {
   std::unique_ptr<StatusNotifierItem> item;
   TrayBackend backend = TrayBackend::None;
   std::unique_ptr<QDBusServiceWatcher> watcher;
+  bool watcherRuns = false;
+  bool itemRegistered = false;  // the watcher accepted our item
+  bool seen = false;            // as last told to the owner
+  bool told = false;
+  quint64 question = 0;         // the panel question whose answer counts; older ones are stale
+  QMetaObject::Connection trayManager;
 
-  void show() {
-    const bool sni = statusNotifierPanel();
-    if (sni && backend == TrayBackend::StatusNotifier) {
-      item->reregister();  // a restarted watcher forgets its items
+  // What the panel side looks like now: asks the watcher, if one runs, whether it has a host.
+  void askPanel() {
+    const quint64 asked = ++question;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !watcherRuns) {
+      usePanel(false);
       return;
     }
-    if (!sni && backend == TrayBackend::XEmbed) return;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    get << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+    auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(get, kPanelAnswerMs), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, asked](QDBusPendingCallWatcher* call) {
+      call->deleteLater();
+      if (asked != question || !data) return;
+      const QDBusPendingReply<QDBusVariant> reply = *call;
+      usePanel(!reply.isError() && reply.value().variant().toBool());
+    });
+  }
+
+  void usePanel(bool sni) {
+    if (sni && backend == TrayBackend::StatusNotifier) {
+      registerItem();  // a restarted watcher forgets its items
+      return;
+    }
+    if (!sni && backend == TrayBackend::XEmbed) {
+      tellSeen(QSystemTrayIcon::isSystemTrayAvailable());
+      return;
+    }
     hide();
     if (sni) {
       item = std::make_unique<StatusNotifierItem>(picture, tip, hostMenu);
@@ -61,9 +99,15 @@ class TrayIcons::Impl : public QObject {
               [this](int reason) { deliver(static_cast<QSystemTrayIcon::ActivationReason>(reason)); });
       if (item->publish()) {
         backend = TrayBackend::StatusNotifier;
+        registerItem();
         return;
       }
       item.reset();
+    }
+    // Wayland has no XEmbed trays: without a StatusNotifier panel there is nowhere to show it.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+      tellSeen(false);
+      return;
     }
     qtIcon = std::make_unique<QSystemTrayIcon>(picture);
     qtIcon->setToolTip(tip);
@@ -71,13 +115,42 @@ class TrayIcons::Impl : public QObject {
             [this](QSystemTrayIcon::ActivationReason reason) { deliver(reason); });
     qtIcon->show();
     backend = TrayBackend::XEmbed;
+    followTrayManager();
+    tellSeen(QSystemTrayIcon::isSystemTrayAvailable());
+  }
+
+  void registerItem() {
+    item->reregister([this, owner = QPointer<StatusNotifierItem>(item.get())](bool accepted) {
+      if (!owner || owner != item.get()) return;
+      itemRegistered = accepted;
+      tellSeen(accepted);
+    });
+  }
+
+  // An XEmbed tray coming or going: Qt embeds the icon by itself; the owner is told.
+  void followTrayManager() {
+    if (trayManager) return;
+    if (QObject* tracker = TrayManagerTracker())
+      trayManager = connect(tracker, SIGNAL(systemTrayWindowChanged(QScreen*)), this,
+                            SLOT(trayManagerChanged()));
   }
 
   void hide() {
     if (qtIcon) qtIcon->hide();
     qtIcon.reset();
     item.reset();
+    itemRegistered = false;
     backend = TrayBackend::None;
+  }
+
+  // The owner hears of changes only, from the event loop, never inside its own call to add.
+  void tellSeen(bool now) {
+    if (told && seen == now) return;
+    told = true;
+    seen = now;
+    QMetaObject::invokeMethod(this, [this, now] {
+      if (data && data->hWnd && seen == now) data->hWnd->trayIconSeen(now);
+    }, Qt::QueuedConnection);
   }
 
   void watchPanels() {
@@ -86,19 +159,34 @@ class TrayIcons::Impl : public QObject {
     watcher = std::make_unique<QDBusServiceWatcher>(
         kWatcherService, bus,
         QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
-    connect(watcher.get(), &QDBusServiceWatcher::serviceRegistered, this, &Impl::panelChanged);
-    connect(watcher.get(), &QDBusServiceWatcher::serviceUnregistered, this, &Impl::panelChanged);
-    // A watcher may come up before its panel registers as host.
-    bus.connect(kWatcherService, kWatcherPath, kWatcherService,
-                QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(panelChanged()));
+    connect(watcher.get(), &QDBusServiceWatcher::serviceRegistered, this, [this] {
+      watcherRuns = true;
+      panelChanged();
+    });
+    connect(watcher.get(), &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+      watcherRuns = false;
+      panelChanged();
+    });
+    // A watcher may come up before its panel registers as host, and a host may go.
+    for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+      bus.connect(kWatcherService, kWatcherPath, kWatcherService, QString::fromLatin1(signal), this,
+                  SLOT(panelChanged()));
+    // The daemon's answer, not the panel's: it cannot hang on a panel.
+    watcherRuns = bus.interface() && bus.interface()->isServiceRegistered(kWatcherService).value();
   }
 
   void stopWatching() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (watcher && bus.isConnected())
-      bus.disconnect(kWatcherService, kWatcherPath, kWatcherService,
-                     QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(panelChanged()));
+      for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+        bus.disconnect(kWatcherService, kWatcherPath, kWatcherService, QString::fromLatin1(signal),
+                       this, SLOT(panelChanged()));
     watcher.reset();
+    watcherRuns = false;
+    disconnect(trayManager);
+    trayManager = {};
+    ++question;
+    told = false;
   }
 
   void deliver(QSystemTrayIcon::ActivationReason reason) {
@@ -109,7 +197,10 @@ class TrayIcons::Impl : public QObject {
 
  public slots:
   void panelChanged() {
-    if (data) show();
+    if (data) askPanel();
+  }
+  void trayManagerChanged() {
+    if (data && backend == TrayBackend::XEmbed) tellSeen(QSystemTrayIcon::isSystemTrayAvailable());
   }
 };
 
@@ -131,8 +222,8 @@ bool TrayIcons::notify(uint32_t message, const NOTIFYICONDATA& data) {
                   ? QString::fromLocal8Bit(data.szTip, strnlen(data.szTip, sizeof data.szTip))
                   : QString();
       d.hostMenu = data.hostMenu;
-      d.show();
       d.watchPanels();
+      d.askPanel();
       return true;
     case NIM_DELETE:
       if (!d.data || d.data->uID != data.uID || d.data->hWnd != data.hWnd) return false;

@@ -5,6 +5,7 @@
 #include <QActionGroup>
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QImage>
@@ -13,6 +14,8 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <QHash>
+
 namespace brim {
 
 namespace {
@@ -20,6 +23,7 @@ const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString kItemPath = QStringLiteral("/StatusNotifierItem");
 const QString kMenuPath = QStringLiteral("/MenuBar");
+constexpr int kWatcherAnswerMs = 5000;
 }  // namespace
 
 QDBusArgument& operator<<(QDBusArgument& arg, const SniPixmap& p) {
@@ -211,7 +215,7 @@ class MenuAdaptor : public QDBusAbstractAdaptor {
 
  public:
   MenuAdaptor(QObject* object, QMenu* menu) : QDBusAbstractAdaptor(object), menu_(menu) {
-    if (menu_) menu_->installEventFilter(this);
+    if (menu_) watch(menu_);
   }
 
   uint Version() const { return 3; }
@@ -226,20 +230,18 @@ class MenuAdaptor : public QDBusAbstractAdaptor {
   }
   QList<brim::MenuItemProperties> GetGroupProperties(const QList<int>& ids, const QStringList&) {
     QList<MenuItemProperties> out;
-    const auto all = items();
     for (int id : ids)
-      if (id == 0 || (id > 0 && id <= all.size())) out.push_back({id, properties(id, all)});
+      if (id == 0 || action(id)) out.push_back({id, properties(id)});
     return out;
   }
   QDBusVariant GetProperty(int id, const QString& name) {
-    return QDBusVariant(properties(id, items()).value(name));
+    return QDBusVariant(properties(id).value(name));
   }
   void Event(int id, const QString& eventId, const QDBusVariant&, uint) { event(id, eventId); }
   QList<int> EventGroup(const QList<brim::MenuEvent>& events) {
     QList<int> unknown;
-    const int count = static_cast<int>(items().size());
     for (const MenuEvent& e : events) {
-      if (e.id < 0 || e.id > count)
+      if (e.id != 0 && !action(e.id))
         unknown.push_back(e.id);
       else
         event(e.id, e.eventId);
@@ -263,10 +265,17 @@ class MenuAdaptor : public QDBusAbstractAdaptor {
     switch (e->type()) {
       case QEvent::ActionAdded:
       case QEvent::ActionRemoved:
-      case QEvent::ActionChanged:
         // The panel fetches the layout again.
         ++revision_;
         emit LayoutUpdated(revision_, 0);
+        break;
+      case QEvent::ActionChanged:
+        // One item's text, state or check mark: only that item's properties go out.
+        if (QAction* a = static_cast<QActionEvent*>(e)->action()) {
+          if (a->menu()) watch(a->menu());
+          const int id = idOf(a);
+          emit ItemsPropertiesUpdated({MenuItemProperties{id, properties(id)}}, {});
+        }
         break;
       default:
         break;
@@ -275,26 +284,41 @@ class MenuAdaptor : public QDBusAbstractAdaptor {
   }
 
  private:
-  // The menu's items depth first; an item's id is its place in this list plus one, 0 the root.
-  QList<QAction*> items() const {
-    QList<QAction*> out;
-    if (menu_) collect(menu_, out);
-    return out;
+  void watch(QMenu* menu) {
+    if (watched_.contains(menu)) return;
+    watched_.insert(menu, true);
+    connect(menu, &QObject::destroyed, this, [this, menu] { watched_.remove(menu); });
+    menu->installEventFilter(this);
+    for (QAction* a : menu->actions())
+      if (a->menu()) watch(a->menu());
   }
-  static void collect(QMenu* menu, QList<QAction*>& out) {
-    for (QAction* a : menu->actions()) {
-      out.push_back(a);
-      if (QMenu* sub = a->menu()) collect(sub, out);
-    }
+  // Each action keeps the id it was first given for as long as it lives, so a click that
+  // arrives after the menu changed reaches the item it was meant for, or nothing. Ids are
+  // never reused; 0 is the root.
+  int idOf(QAction* a) {
+    auto it = ids_.constFind(a);
+    if (it != ids_.constEnd() && actions_.value(*it) == a) return *it;
+    const int id = nextId_++;
+    ids_.insert(a, id);
+    actions_.insert(id, a);
+    connect(a, &QObject::destroyed, this, [this, a, id] {
+      ids_.remove(a);
+      actions_.remove(id);
+    });
+    return id;
   }
-  QVariantMap properties(int id, const QList<QAction*>& all) const {
+  QAction* action(int id) const {
+    const QPointer<QAction> a = actions_.value(id);
+    return a.data();
+  }
+  QVariantMap properties(int id) const {
     QVariantMap p;
     if (id == 0) {
       p.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
       return p;
     }
-    if (id < 0 || id > all.size()) return p;
-    QAction* a = all[id - 1];
+    QAction* a = action(id);
+    if (!a) return p;
     if (a->isSeparator()) {
       p.insert(QStringLiteral("type"), QStringLiteral("separator"));
     } else {
@@ -310,13 +334,14 @@ class MenuAdaptor : public QDBusAbstractAdaptor {
     if (a->menu()) p.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
     return p;
   }
-  MenuLayout build(int id, int depth) const {
-    const auto all = items();
-    MenuLayout node{id, properties(id, all), {}};
-    QMenu* menu = id == 0 ? menu_.data() : (id > 0 && id <= all.size() ? all[id - 1]->menu() : nullptr);
+  MenuLayout build(int id, int depth) {
+    MenuLayout node{id, properties(id), {}};
+    QAction* a = id == 0 ? nullptr : action(id);
+    QMenu* menu = id == 0 ? menu_.data() : (a ? a->menu() : nullptr);
     if (!menu || depth == 0) return node;
-    for (QAction* a : menu->actions())
-      node.children.push_back(build(static_cast<int>(all.indexOf(a)) + 1, depth < 0 ? -1 : depth - 1));
+    watch(menu);
+    for (QAction* child : menu->actions())
+      node.children.push_back(build(idOf(child), depth < 0 ? -1 : depth - 1));
     return node;
   }
   void event(int id, const QString& eventId) {
@@ -326,16 +351,20 @@ class MenuAdaptor : public QDBusAbstractAdaptor {
       if (eventId == QLatin1String("closed")) emit menu_->aboutToHide();
       return;
     }
-    const auto all = items();
-    if (eventId != QLatin1String("clicked") || id < 0 || id > all.size()) return;
+    if (eventId != QLatin1String("clicked")) return;
     // Run the command from the event loop, not inside the bus call.
-    QPointer<QAction> action = all[id - 1];
-    QTimer::singleShot(0, action, [action] {
-      if (action && action->isEnabled()) action->trigger();
+    QPointer<QAction> target = action(id);
+    if (!target) return;
+    QTimer::singleShot(0, target, [target] {
+      if (target && target->isEnabled()) target->trigger();
     });
   }
 
   QPointer<QMenu> menu_;
+  QHash<QAction*, int> ids_;
+  QHash<int, QPointer<QAction>> actions_;
+  QHash<QMenu*, bool> watched_;
+  int nextId_ = 1;
   uint revision_ = 1;
 };
 
@@ -374,13 +403,19 @@ bool StatusNotifierItem::publish() {
   return true;
 }
 
-void StatusNotifierItem::reregister() {
+void StatusNotifierItem::reregister(std::function<void(bool)> done) {
   QDBusConnection bus(connectionName_);
   QDBusMessage call = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kWatcherService,
                                                      QStringLiteral("RegisterStatusNotifierItem"));
   call << bus.baseService();
-  // No wait for the answer: a watcher may call back into the item before it answers.
-  bus.send(call);
+  // No wait for the answer: a watcher may call back into the item before it answers, and a
+  // hung one must not hold the program.
+  auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call, kWatcherAnswerMs), this);
+  connect(pending, &QDBusPendingCallWatcher::finished, this,
+          [done = std::move(done)](QDBusPendingCallWatcher* reply) {
+            reply->deleteLater();
+            if (done) done(!reply->isError());
+          });
 }
 
 QString StatusNotifierItem::busName() const {

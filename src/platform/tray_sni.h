@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <vector>
 
 
@@ -57,8 +58,9 @@ class StatusNotifierItem : public QObject {
   // Puts the item on the session bus and registers it with the panel's watcher; false when
   // the bus cannot take it.
   bool publish();
-  // Registers again, after the watcher restarted.
-  void reregister();
+  // Registers with the watcher without waiting for it; `done` hears whether the watcher
+  // accepted the item. Also used again after the watcher restarted.
+  void reregister(std::function<void(bool accepted)> done = {});
   QString busName() const;
 
   // What the panel sends, on the item's interface.

@@ -56,6 +56,9 @@ class TrayWindow {
  public:
   virtual ~TrayWindow() = default;
   virtual void trayMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
+  // Whether a notification area now shows the icon, told after the icon is added and at every
+  // change (a panel started late, restarted or gone). Until told, the owner may take it as shown.
+  virtual void trayIconSeen(bool /*seen*/) {}
 };
 
 struct NOTIFYICONDATA {

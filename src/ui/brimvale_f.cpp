@@ -16,6 +16,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -31,6 +32,9 @@
 #include <cstring>
 
 namespace {
+
+// Where the window went and why; off by default. Wayland gives no outside view of windows.
+Q_LOGGING_CATEGORY(lcWindow, "brimvale.window", QtWarningMsg)
 
 constexpr int kQueryBinIntervalMs = 3000;
 // How often a pending Exit looks again whether the runs it ended have returned.
@@ -52,6 +56,24 @@ QFont FormFont() {
   return font;
 }
 
+// Calls back whenever a window (a box, the trash's progress window) is shown in the program.
+class WindowShowWatch : public QObject {
+ public:
+  WindowShowWatch(QObject* parent, std::function<void()> shown)
+      : QObject(parent), shown_(std::move(shown)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+      shown_();
+    return false;
+  }
+
+ private:
+  std::function<void()> shown_;
+};
+
 // Counts a running handler of the window for as long as it runs.
 struct RunningScope {
   int& count;
@@ -65,8 +87,11 @@ struct RunningScope {
 
 template <class F>
 void TfrmBrimvale::Handle(F&& handler) {
-  RunningScope scope(running_);
-  brim::RunHandler(std::forward<F>(handler));
+  {
+    RunningScope scope(running_);
+    brim::RunHandler(std::forward<F>(handler));
+  }
+  ResumeExit();
 }
 
 TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
@@ -76,8 +101,11 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
       cleaner_(*services_.shell, Settings),
       schedule_(MakeTimer(services_, this),
                 [this] {
-                  RunningScope scope(running_);
-                  cleaner_.EmptySelected();
+                  {
+                    RunningScope scope(running_);
+                    cleaner_.EmptySelected();
+                  }
+                  ResumeExit();
                 }),
       tmrQueryBin_(MakeTimer(services_, this)) {
   cleaner_.setOwner(this);
@@ -238,9 +266,51 @@ void TfrmBrimvale::FormCreate() {
 
 void TfrmBrimvale::FormDestroy() { services_.shell->Shell_NotifyIconA(brim::NIM_DELETE, &IconData); }
 
-void TfrmBrimvale::HideToTray() { hide(); }
+void TfrmBrimvale::HideToTray() {
+  if (trayIconSeen_) {
+    qCDebug(lcWindow) << "hidden to the tray";
+    hide();
+    return;
+  }
+  qCDebug(lcWindow) << "minimised: no notification area";
+  // Sized, placed and created before the state changes: on X11 a later move would map the
+  // window normal, and only an existing window carries the iconic start state in its hints.
+  if (!placed_) {
+    adjustSize();
+    PlaceOnce();
+  }
+  (void)winId();
+  showMinimized();
+  minimisedForTray_ = true;
+}
+
+void TfrmBrimvale::trayIconSeen(bool seen) {
+  brim::RunHandler([this, seen] {
+    if (seen == trayIconSeen_ || Closing == 1) {
+      trayIconSeen_ = seen;
+      return;
+    }
+    trayIconSeen_ = seen;
+    if (seen) {
+      // The area is back: a window minimised for its absence goes to the tray again.
+      if (minimisedForTray_ && isMinimized()) hide();
+      minimisedForTray_ = false;
+    } else if (!isVisible()) {
+      HideToTray();  // hidden with no way back: minimised instead
+    }
+  });
+}
+
+void TfrmBrimvale::RunCommand(void (TfrmBrimvale::*handler)()) {
+  QTimer::singleShot(0, this, [this, handler] {
+    // Exit waits for the other handlers, so it is not counted as one of them.
+    if (handler == &TfrmBrimvale::mnuExitPopClick) brim::RunHandler([this] { mnuExitPopClick(); });
+    else Handle([this, handler] { (this->*handler)(); });
+  });
+}
 
 void TfrmBrimvale::ShowOptions() {
+  qCDebug(lcWindow) << "options window shown";
   setWindowState(windowState() & ~Qt::WindowMinimized);  // a window manager may have minimised it
   show();
   raise();
@@ -252,11 +322,37 @@ void TfrmBrimvale::Exit() {
   // Freeing the window under a nested run would pull the window out from under the handler
   // that opened it: end those runs first and go once they have all returned.
   if (EndNestedRuns()) {
+    if (running_ > 0) {
+      // Resumed by an event: the last running handler's return, or a window it opens meanwhile
+      // (which the resumed Exit then ends).
+      if (!exitWatch_) {
+        exitWatch_ = new WindowShowWatch(this, [this] { QueueExit(); });
+        QApplication::instance()->installEventFilter(exitWatch_);
+      }
+      return;
+    }
+    // A box outside every handler: looked at again shortly.
     QTimer::singleShot(kExitRetryMs, this, [this] { brim::RunHandler([this] { Exit(); }); });
     return;
   }
   deleteLater();
   close();
+}
+
+void TfrmBrimvale::ResumeExit() {
+  if (exitWatch_ && running_ == 0) QueueExit();
+}
+
+void TfrmBrimvale::QueueExit() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!exitWatch_) return;  // an earlier call has run Exit already
+        delete exitWatch_;
+        exitWatch_ = nullptr;
+        brim::RunHandler([this] { Exit(); });
+      },
+      Qt::QueuedConnection);
 }
 
 bool TfrmBrimvale::EndNestedRuns() {
@@ -455,6 +551,12 @@ bool TfrmBrimvale::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+void TfrmBrimvale::changeEvent(QEvent* event) {
+  // Restored by the user: no longer minimised for want of a tray.
+  if (event->type() == QEvent::WindowStateChange && !isMinimized()) minimisedForTray_ = false;
+  QMainWindow::changeEvent(event);
+}
+
 void TfrmBrimvale::keyPressEvent(QKeyEvent* event) {
   // Enter and Escape that no control took: Enter clicks the focused button, else the default
   // one; Escape clicks Cancel. Neither acts with Shift, Ctrl or Alt held.
@@ -474,13 +576,16 @@ void TfrmBrimvale::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
-void TfrmBrimvale::showEvent(QShowEvent* event) {
-  if (!placed_ && !event->spontaneous()) {
-    placed_ = true;
-    if (QScreen* screen = this->screen()) {
-      const QRect area = screen->availableGeometry();
-      move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+void TfrmBrimvale::PlaceOnce() {
+  if (placed_) return;
+  placed_ = true;
+  if (QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
   }
+}
+
+void TfrmBrimvale::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) PlaceOnce();
   QMainWindow::showEvent(event);
 }

@@ -46,8 +46,16 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   // The start-up sequence; the application runs it right after construction.
   void FormCreate();
 
+  // Hidden while a notification area shows the icon; otherwise minimised, so the window keeps
+  // its taskbar entry and the user can always click back to it.
   void HideToTray();
   void ShowOptions();
+  // Whether the icon is seen now (as the shell last said; taken as seen until it says).
+  bool TrayIconSeen() const { return trayIconSeen_; }
+
+  // A command from a later start, run from the event loop as the tray menu's item would run it
+  // (mnuOptionsPopClick, mnuEmptyBinPopClick, mnuExitPopClick, ...).
+  void RunCommand(void (TfrmBrimvale::*handler)());
 
   // Ends the program: lets the close through, saves on the way, and frees the window once
   // pending events are handled (its destruction ends the event loop). Modal boxes and the
@@ -57,6 +65,7 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
 
   // The tray icon's callback (WM_TRAYICON, uID, mouse message).
   void trayMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+  void trayIconSeen(bool seen) override;
   void WMTrayIcon(intptr_t lParam);
 
   // Handlers.
@@ -142,11 +151,13 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   void ArmSchedule();
+  void PlaceOnce();  // centred on the screen the first time it is shown
   void SetSubOptionsEnabled();
   void CreateMenus();
   void SetRecycleBinItems();
@@ -157,6 +168,9 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   // Ends the modal runs and the trash's progress still open; true while anything of the
   // window is still running below the caller.
   bool EndNestedRuns();
+  // Runs a waiting Exit once the last running handler has returned.
+  void ResumeExit();
+  void QueueExit();
 
   FormServices services_;
   std::unique_ptr<Ui::TfrmBrimvale> ui_;
@@ -166,5 +180,8 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   std::unique_ptr<QMenu> popupMenu_;  // no parent: a modal box of the window must not block it
   QIcon trayPicture_;
   int running_ = 0;  // handlers of the window now running, nested runs included
+  QObject* exitWatch_ = nullptr;  // set while Exit waits for running handlers to return
   bool placed_ = false;  // centred on the first show, then left where the user puts it
+  bool trayIconSeen_ = true;
+  bool minimisedForTray_ = false;  // minimised by HideToTray for want of a notification area
 };

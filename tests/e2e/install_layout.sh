@@ -32,6 +32,14 @@ for entry in /usr/share/applications/$id.desktop /etc/xdg/autostart/brimvale.des
   grep -qx 'Path=/usr/share/doc/brimvale' "$stage$entry" || { echo "$entry: wrong Path" >&2; fail=1; }
   grep -qx 'Icon=brimvale' "$stage$entry" || { echo "$entry: wrong Icon" >&2; fail=1; }
   grep -qx 'Type=Application' "$stage$entry" || { echo "$entry: no Type" >&2; fail=1; }
+  # The launcher's right-click actions, each calling the program with its option.
+  for action in EmptyRecent:--empty-recent EmptyBin:--empty-bin EmptyBoth:--empty-both \
+    Options:--options Exit:--quit; do
+    sed -n "/^\[Desktop Action ${action%%:*}\]/,/^\[/p" "$stage$entry" |
+      grep -qx "Exec=\"/usr/bin/brimvale\" ${action#*:}" || { echo "$entry: action ${action%%:*} wrong" >&2; fail=1; }
+  done
+  grep -qx 'Actions=EmptyRecent;EmptyBin;EmptyBoth;Options;Exit;' "$stage$entry" ||
+    { echo "$entry: wrong Actions" >&2; fail=1; }
   desktop-file-validate "$stage$entry" >&2 || { echo "$entry: not a valid desktop entry" >&2; fail=1; }
 done
 

@@ -27,10 +27,14 @@ pass() { echo "ok: $*"; }
 mkdir -p "$work/config"
 export XDG_CONFIG_HOME="$work/config"
 
-# A private X server when there is one, so that "hidden" can be checked; offscreen otherwise.
+# A private X server with a tray when there is one, so that "hidden" can be checked (without a
+# notification area the window is minimised instead; tray_absent.sh covers that); offscreen
+# otherwise.
 visible_checks=0
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && e2e_try_xvfb; then
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v trayer >/dev/null &&
+  e2e_try_xvfb; then
   visible_checks=1
+  e2e_trayer
 else
   unset DISPLAY
   export QT_QPA_PLATFORM=offscreen
@@ -68,9 +72,13 @@ ends_on() {
   wait_exit "$1" 5
   [ "$rc" = 0 ] && pass "SIG$2: exit 0" || fail "SIG$2: $rc"
 }
+# Shown windows of the copy, leaving out its icon in the tray (a window, but not a shown one).
 visible_windows() {
   [ "$visible_checks" = 1 ] || { echo 0; return; }
-  xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    xwininfo -tree -id "$w" 2>/dev/null | grep 'Parent window id:' | grep -q '(the root window)' && echo "$w"
+  done | wc -l
 }
 
 # 1. First copy: running, hidden, listening.

@@ -4,6 +4,9 @@
 Owns org.kde.StatusNotifierWatcher on the session bus, reports a host, accepts item
 registrations and prints "ready" once it owns the name, then the bus name of every item that
 registers, one a line. Stops on SIGTERM or when it loses the name.
+
+With --no-host it reports no host (a watcher whose panel shows nothing, like a desktop whose tray
+extension is off) until SIGUSR1, which registers a host as a panel starting would.
 """
 import signal
 import sys
@@ -27,6 +30,8 @@ XML = """
 PATH = "/StatusNotifierWatcher"
 IFACE = "org.kde.StatusNotifierWatcher"
 items = []
+host = "--no-host" not in sys.argv[1:]
+bus = None
 loop = GLib.MainLoop()
 
 
@@ -45,13 +50,15 @@ def on_get(conn, sender, path, iface, prop):
     if prop == "RegisteredStatusNotifierItems":
         return GLib.Variant("as", items)
     if prop == "IsStatusNotifierHostRegistered":
-        return GLib.Variant("b", True)
+        return GLib.Variant("b", host)
     if prop == "ProtocolVersion":
         return GLib.Variant("i", 0)
     return None
 
 
 def on_bus(conn, name):
+    global bus
+    bus = conn
     info = Gio.DBusNodeInfo.new_for_xml(XML).interfaces[0]
     conn.register_object(PATH, info, on_call, on_get, None)
 
@@ -67,5 +74,14 @@ def on_lost(conn, name):
 
 Gio.bus_own_name(Gio.BusType.SESSION, "org.kde.StatusNotifierWatcher",
                  Gio.BusNameOwnerFlags.NONE, on_bus, on_name, on_lost)
+def host_started():
+    global host
+    host = True
+    if bus:
+        bus.emit_signal(None, PATH, IFACE, "StatusNotifierHostRegistered", None)
+    return True
+
+
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, host_started)
 loop.run()

@@ -79,6 +79,28 @@ e2e_trayer() {
   e2e_tray_pid=$!
 }
 
+# A window manager, for window states (minimised, taskbar hints).
+e2e_openbox() {
+  openbox --sm-disable >"$e2e_work/openbox.log" 2>&1 &
+  e2e_pids+=($!)
+  # Managing: it owns the screen's window-manager selection.
+  e2e_wait 10 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+}
+
+# The options window's state as the window manager keeps it (WM_STATE): Normal, Iconic, or
+# "hidden" when the window is withdrawn or was never mapped. Sets e2e_options_id.
+e2e_window_state() {
+  local w state
+  for w in $(xdotool search --pid "$e2e_app_pid" --name '^Brimvale$' 2>/dev/null); do
+    state=$(xprop -id "$w" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: //p')
+    e2e_options_id=$w
+    case "$state" in
+      Normal | Iconic) echo "$state"; return 0 ;;
+    esac
+  done
+  echo hidden
+}
+
 # A session bus of our own (nothing autolaunched outlives the test), or none at all.
 e2e_bus() {
   local address pid
