@@ -4,15 +4,25 @@
 # disk may discard every freed block inside unlink, which would bury every difference).
 #
 #   sudo bench/run-trash-bench.sh [--quick] [--rounds N] [--only flat|nested|chain|query]
+#                                 [--contenders LIST] [--flat N] [--thumbs N]
 #
-# Needs root (mount), trash-cli and bleachbit. BUILD_DIR picks the build directory
-# (default build-bench). IMAGE_DIR is where the 4 GiB sparse image goes: /dev/shm by default when
+# Needs root (mount), and trash-cli and bleachbit when they are among the contenders. BUILD_DIR
+# picks the build directory (default build-bench). IMAGE_DIR is where the 4 GiB sparse image goes: /dev/shm by default when
 # it has room (about 1.5 GiB gets written), so the image's own writes never wait on a real disk
 # shared with other work; /var/tmp otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "$(id -u)" -eq 0 ] || { echo "run as root: the benchmark mounts a loop image" >&2; exit 1; }
-for tool in trash-empty bleachbit mkfs.ext4; do
+# Peers are needed only when they run.
+contenders="ours,thumbs,rm -rf,trash-cli,bleachbit"
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  [ "${args[i]}" = --contenders ] && contenders=${args[i + 1]:-}
+done
+tools=(mkfs.ext4)
+[[ ",$contenders," == *,trash-cli,* ]] && tools+=(trash-empty)
+[[ ",$contenders," == *,bleachbit,* ]] && tools+=(bleachbit)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 

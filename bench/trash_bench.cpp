@@ -3,9 +3,14 @@
 // which prepares a loop-mounted ext4 file system; see bench/README.md.
 //
 //   trash_bench <work-dir> [--quick] [--rounds N] [--only flat|nested|chain|query]
-//               [--contenders ours,rm -rf,trash-cli,bleachbit] [--flat N]
+//               [--contenders ours,thumbs,rm -rf,trash-cli,bleachbit] [--flat N] [--thumbs N]
+//
+// "thumbs" is ours with a thumbnail cache of N pictures (20,000 unless told) in the bench home,
+// one in twenty of them of trashed files, which the empty deletes.
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +27,9 @@
 #include <thread>
 #include <vector>
 
+#include <zlib.h>
+
+#include "platform/thumbnails.h"
 #include "platform/trash.h"
 
 extern char** environ;
@@ -150,11 +158,107 @@ bool Run(const std::vector<std::string>& argv, const std::string& home) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+std::string Be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
+std::string PngChunk(const std::string& type, const std::string& data) {
+  const std::string body = type + data;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+  return Be32(uint32_t(data.size())) + body + Be32(uint32_t(crc));
+}
+
+// A small PNG as thumbnailers write one: header, Thumb::URI and Thumb::MTime, one IDAT.
+std::string ThumbnailPng(const std::string& uri) {
+  static const std::string tail = [] {
+    std::string pixels(1 + 128 * 3, '\x40');
+    pixels[0] = 0;
+    std::string idat;
+    for (int row = 0; row < 128; ++row) idat += pixels;
+    uLongf size = compressBound(idat.size());
+    std::string z(size, '\0');
+    compress(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(idat.data()),
+             idat.size());
+    z.resize(size);
+    return PngChunk("tEXt", std::string("Thumb::MTime\0", 13) + "1700000000") +
+           PngChunk("IDAT", z) + PngChunk("IEND", "");
+  }();
+  return std::string("\x89PNG\r\n\x1a\n", 8) +
+         PngChunk("IHDR", Be32(128) + Be32(128) + std::string("\x08\x02\x00\x00\x00", 5)) +
+         PngChunk("tEXt", std::string("Thumb::URI\0", 11) + uri) + tail;
+}
+
+int thumbnailCount = 20000;
+
+// <home>/.cache/thumbnails with `thumbnailCount` pictures over normal and large: every 20th of
+// the trashed files (flat items, or files of the nested shape), the rest of files elsewhere.
+// Returns how many belong to trashed files.
+int BuildThumbnailCache(const std::string& home, Shape shape) {
+  const std::string cache = home + "/.cache/thumbnails";
+  std::string cmd = "mkdir -p '" + cache + "/normal' '" + cache + "/large' '" + cache +
+                    "/fail/gnome-thumbnail-factory'";
+  if (std::system(cmd.c_str()) != 0) Die("mkdir " + cache);
+  int c = open(cache.c_str(), O_RDONLY | O_DIRECTORY);
+  if (c < 0) Die("open " + cache);
+  int normal = MkdirAt(c, "normal"), large = MkdirAt(c, "large");
+  int matched = 0;
+  char name[96];
+  for (int i = 0; i < thumbnailCount; ++i) {
+    std::string path;
+    if (i % 20 == 0 && shape == Shape::Flat) {
+      std::snprintf(name, sizeof name, "/bench/item-%06d.txt", i);
+      path = name;
+    } else if (i % 20 == 0 && shape == Shape::Nested && i / 20 < 10000) {
+      const int n = i / 20;
+      std::snprintf(name, sizeof name, "/bench/project-%02d/dir-%d/sub-%d/file-%02d.dat", n / 500,
+                    n / 100 % 5, n / 20 % 5, n % 20);
+      path = name;
+    } else {
+      std::snprintf(name, sizeof name, "/home/someone/Pictures/photo %06d.jpg", i);
+      path = name;
+    }
+    matched += path.rfind("/bench/", 0) == 0;
+    const std::string uri = brim::FileUri(path);
+    const std::string png = ThumbnailPng(uri);
+    WriteFile(i % 2 ? large : normal, brim::ThumbnailName(uri), png.data(), png.size());
+  }
+  close(normal);
+  close(large);
+  syncfs(c);
+  close(c);
+  return matched;
+}
+
+int64_t CountThumbnails(const std::string& home) {
+  int64_t n = 0;
+  for (const char* size : {"normal", "large"}) {
+    const std::string dir = home + "/.cache/thumbnails/" + size;
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+      closedir(d);
+    }
+  }
+  return n;
+}
+
 struct Contender {
   std::string name;
   std::function<bool(const std::string& home, const std::string& trash)> run;
   int flatRounds = 0;  // if set, at most this many rounds on 100,000 flat items (slow peers)
+  // Untimed set-up after the trash is built; returns how many thumbnails the run must delete.
+  std::function<int(const std::string& home, Shape shape)> prepare;
 };
+
+// User and system time of this process and its finished children: on a shared machine the wall
+// time also holds the time other work had the cores.
+double CpuSeconds() {
+  double s = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage u{};
+    getrusage(who, &u);
+    s += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  }
+  return s;
+}
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -183,11 +287,21 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
       if (shape == Shape::Flat && c.flatRounds > 0 && r >= c.flatRounds) continue;
       std::string home = work + "/home-" + std::to_string(serial++);
       std::string trash = BuildTrash(home, shape, flatCount);
+      const int doomed = c.prepare ? c.prepare(home, shape) : 0;
+      const int64_t thumbsBefore = c.prepare ? CountThumbnails(home) : 0;
       int64_t before = CountFiles(trash);
+      const double cpu0 = CpuSeconds();
       auto t0 = Clock::now();
       bool ok = c.run(home, trash);
       double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+      const double cpu = CpuSeconds() - cpu0;
       int64_t left = CountFiles(trash);
+      if (c.prepare && CountThumbnails(home) != thumbsBefore - doomed) {
+        std::printf("  round %d %-10s wrong thumbnails: %lld of %lld left, expected %lld\n", r + 1,
+                    c.name.c_str(), (long long)CountThumbnails(home), (long long)thumbsBefore,
+                    (long long)(thumbsBefore - doomed));
+        ok = false;
+      }
       if (!ok || left != 0) {
         ++failures[c.name];
         std::printf("  round %d %-10s FAILED (exit %s, %lld of %lld items left) after %s\n", r + 1,
@@ -195,7 +309,8 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
                     Seconds(secs).c_str());
       } else {
         times[c.name].push_back(secs);
-        std::printf("  round %d %-10s %s\n", r + 1, c.name.c_str(), Seconds(secs).c_str());
+        std::printf("  round %d %-10s %s (cpu %s)\n", r + 1, c.name.c_str(), Seconds(secs).c_str(),
+                    Seconds(cpu).c_str());
       }
       std::fflush(stdout);
       // Clear away whatever is left, untimed, so the next build starts from a clean directory.
@@ -217,6 +332,14 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
     double m = Median(v);
     std::printf("  %-10s %10s %8.2f%s\n", c.name.c_str(), Seconds(m).c_str(), ours > 0 ? m / ours : 0,
                 failures[c.name] ? "  (some rounds failed)" : "");
+  }
+  const auto& thumbs = times["thumbs"];
+  const auto& rm = times["rm -rf"];
+  if (!thumbs.empty() && ours > 0) {
+    std::printf("  with a %d-thumbnail cache: %.2fx ours without it", thumbnailCount,
+                Median(thumbs) / ours);
+    if (!rm.empty()) std::printf(", %.2fx rm -rf", Median(thumbs) / Median(rm));
+    std::printf("\n");
   }
   std::fflush(stdout);
 }
@@ -290,6 +413,7 @@ int main(int argc, char** argv) {
     else if (a == "--only" && i + 1 < argc) only = argv[++i];
     else if (a == "--flat" && i + 1 < argc) flatCount = std::max(1, std::atoi(argv[++i]));
     else if (a == "--contenders" && i + 1 < argc) pick = argv[++i];
+    else if (a == "--thumbs" && i + 1 < argc) thumbnailCount = std::max(1, std::atoi(argv[++i]));
   }
 
   std::vector<Contender> all = {
@@ -298,6 +422,16 @@ int main(int argc, char** argv) {
          brim::EmptyResult r = brim::EmptyTrashDirectories({trash});
          return r.itemsFailed == 0 && r.failures.empty();
        }},
+      {"thumbs",
+       [](const std::string& home, const std::string& trash) {
+         // As the shell does it: the cache is read on the deleting side, inside the timing.
+         auto purge = brim::ThumbnailPurge::Open(home + "/.cache/thumbnails", trash);
+         brim::EmptyControl control;
+         control.observer = purge.get();
+         brim::EmptyResult r = brim::EmptyTrashDirectories({trash}, control);
+         return purge && r.itemsFailed == 0 && r.failures.empty();
+       },
+       0, BuildThumbnailCache},
       {"rm -rf",
        [](const std::string& home, const std::string& trash) {
          return Run({"rm", "-rf", trash + "/files", trash + "/info"}, home);

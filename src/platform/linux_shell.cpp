@@ -222,6 +222,10 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
     control.progress = [&itemsDone](uint64_t n) { itemsDone.store(n); };
     // Nothing may escape a thread: it would end the program in the middle of an empty.
     try {
+      // Only a cache with thumbnails in it gets told about every removed entry.
+      std::unique_ptr<ThumbnailPurge> purge =
+          ThumbnailPurge::Open(env.thumbnailCache, env.trash.homeTrash);
+      control.observer = purge.get();
       result = env.empty(dirs, control);
     } catch (const std::exception& e) {
       qCInfo(lcTrash) << "emptying stopped:" << e.what();

@@ -3,6 +3,7 @@
 // the tray through QSystemTrayIcon and the default-handler opener.
 #include "platform/opener.h"
 #include "platform/recent_docs.h"
+#include "platform/thumbnails.h"
 #include "platform/trash.h"
 #include "shell/shell.h"
 
@@ -24,6 +25,7 @@ class LinuxShell final : public ShellServices {
     std::function<EmptyResult(const std::vector<std::string>&, const EmptyControl&)> empty;
     std::function<int64_t(const std::vector<std::string>&)> count;  // CountTrashItems
     Launcher launch;  // StartDetached
+    std::string thumbnailCache = ThumbnailCacheDir();  // what an empty purges; "" for none
     int progressShowDelayMs = 400;
     int countTimeoutMs = 1500;  // the count before the question, when a mount does not answer
   };

@@ -1,0 +1,563 @@
+#include "platform/thumbnails.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <QByteArrayView>
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/trash_dir.h"
+
+namespace brim {
+namespace {
+
+constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr const char* kSizeFolders[] = {"normal", "large", "x-large", "xx-large"};
+// Programs with failure markers under fail/; each folder stays open for the empty's length.
+constexpr size_t kMaxFailFolders = 64;
+// A .trashinfo is a few lines; anything longer is not one.
+constexpr size_t kMaxTrashInfo = 64 * 1024;
+
+// The path characters GLib leaves as they are in a file URI (its UNSAFE_PATH set): the
+// unreserved ones and ! $ & ' ( ) * + , / : = @.
+bool KeptInUri(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::strchr("-_.!~*'()/&=:@+$,", c) != nullptr && c != 0;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// MD5 of a URI, the key of the in-memory name set.
+struct Key {
+  uint64_t hi = 0, lo = 0;
+  bool operator<(const Key& o) const { return hi < o.hi || (hi == o.hi && lo < o.lo); }
+};
+
+Key Md5Key(std::string_view text) {
+  QCryptographicHash h(QCryptographicHash::Md5);
+  h.addData(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  const QByteArray d = h.result();
+  Key k;
+  for (int i = 0; i < 8; ++i) k.hi = (k.hi << 8) | static_cast<unsigned char>(d[i]);
+  for (int i = 8; i < 16; ++i) k.lo = (k.lo << 8) | static_cast<unsigned char>(d[i]);
+  return k;
+}
+
+// "<32 lowercase hex>.png", the only names the cache's writers use.
+bool ParseThumbnailName(std::string_view name, Key& k) {
+  if (name.size() != 36 || name.substr(32) != ".png") return false;
+  k = {};
+  for (size_t i = 0; i < 32; ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    uint64_t& half = i < 16 ? k.hi : k.lo;
+    half = (half << 4) | static_cast<uint64_t>(HexValue(c));
+  }
+  return true;
+}
+
+std::string NameOf(const Key& k) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string s(32, '0');
+  for (int i = 0; i < 16; ++i) {
+    s[15 - i] = kHex[(k.hi >> (4 * i)) & 15];
+    s[31 - i] = kHex[(k.lo >> (4 * i)) & 15];
+  }
+  return s + ".png";
+}
+
+bool ReadAt(int fd, void* buf, size_t n, off_t off) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = pread(fd, static_cast<char*>(buf) + done, n - done, off + static_cast<off_t>(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    done += static_cast<size_t>(r);
+  }
+  return true;
+}
+
+uint32_t BigEndian32(const unsigned char* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// zlib data of a zTXt or iTXt chunk, inflated to at most `cap` bytes.
+bool Inflate(std::string_view in, std::string& out, size_t cap) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  out.assign(cap + 1, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = inflate(&z, Z_FINISH);
+  const size_t produced = out.size() - z.avail_out;
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END || produced > cap) return false;
+  out.resize(produced);
+  return true;
+}
+
+enum class UriTag { NotPng, None, Found, Unreadable };
+
+constexpr char kUriKey[] = "Thumb::URI";
+constexpr size_t kMaxChunks = 1024;
+constexpr uint32_t kMaxTextChunk = 64 * 1024;
+constexpr size_t kMaxUri = 64 * 1024;
+
+// The Thumb::URI text of an open PNG, from tEXt, zTXt or iTXt chunks.
+//
+// Read by hand on purpose: Qt's image reader (QImageReader::text) decodes the whole picture,
+// loads image plugins and trusts the file more than a cache that anyone's program writes into
+// should be trusted. Here only chunk headers and small text chunks are read, every length is
+// checked against the file's size and a bound, and the walk stops after a fixed number of chunks.
+UriTag ReadThumbUri(int fd, off_t size, std::string& uri) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  unsigned char head[8];
+  if (!ReadAt(fd, head, 8, 0) || std::memcmp(head, kSignature, 8) != 0) return UriTag::NotPng;
+  off_t off = 8;
+  std::string data;
+  for (size_t n = 0; n < kMaxChunks && off + 12 <= size; ++n) {
+    if (!ReadAt(fd, head, 8, off)) break;
+    const uint32_t len = BigEndian32(head);
+    const std::string_view type(reinterpret_cast<const char*>(head + 4), 4);
+    if (len > 0x7fffffffu || off + 12 + static_cast<off_t>(len) > size) break;  // broken: stop
+    if (type == "IEND") break;
+    const bool text = type == "tEXt", ztext = type == "zTXt", itext = type == "iTXt";
+    if (text || ztext || itext) {
+      // The keyword first (at most 79 bytes and its NUL), to learn whether this chunk matters.
+      const uint32_t peek = std::min<uint32_t>(len, sizeof kUriKey);
+      char key[sizeof kUriKey];
+      if (!ReadAt(fd, key, peek, off + 8)) return UriTag::Unreadable;
+      if (peek == sizeof kUriKey && std::memcmp(key, kUriKey, sizeof kUriKey) == 0) {
+        if (len > kMaxTextChunk) return UriTag::Unreadable;
+        data.resize(len);
+        if (!ReadAt(fd, data.data(), len, off + 8)) return UriTag::Unreadable;
+        std::string_view rest = std::string_view(data).substr(sizeof kUriKey);
+        if (text) {
+          uri.assign(rest);
+          return UriTag::Found;
+        }
+        if (ztext) {
+          if (rest.empty() || rest[0] != 0) return UriTag::Unreadable;  // method 0: zlib
+          return Inflate(rest.substr(1), uri, kMaxUri) ? UriTag::Found : UriTag::Unreadable;
+        }
+        // iTXt: compression flag and method, then language tag and translated keyword.
+        if (rest.size() < 2) return UriTag::Unreadable;
+        const bool compressed = rest[0] != 0;
+        if (compressed && rest[1] != 0) return UriTag::Unreadable;
+        rest.remove_prefix(2);
+        for (int skip = 0; skip < 2; ++skip) {
+          const size_t nul = rest.find('\0');
+          if (nul == std::string_view::npos) return UriTag::Unreadable;
+          rest.remove_prefix(nul + 1);
+        }
+        if (!compressed) {
+          uri.assign(rest);
+          return UriTag::Found;
+        }
+        return Inflate(rest, uri, kMaxUri) ? UriTag::Found : UriTag::Unreadable;
+      }
+    }
+    off += 12 + static_cast<off_t>(len);
+  }
+  return UriTag::None;
+}
+
+// Two file URIs for one path, however each writer escaped it.
+bool SameUri(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  constexpr std::string_view kScheme = "file://";
+  if (a.compare(0, kScheme.size(), kScheme) != 0 || b.compare(0, kScheme.size(), kScheme) != 0)
+    return false;
+  auto da = PercentDecode(std::string_view(a).substr(kScheme.size()));
+  auto db = PercentDecode(std::string_view(b).substr(kScheme.size()));
+  return da && db && *da == *db;
+}
+
+std::string Join(const std::string& base, std::string_view rel) {
+  std::string p = base;
+  if (p.empty() || p.back() != '/') p += '/';
+  p += rel;
+  return p;
+}
+
+std::string Parent(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The Path value of the [Trash Info] group, as written (still escaped).
+std::optional<std::string> TrashInfoPath(std::string_view text) {
+  bool inGroup = false;
+  while (!text.empty()) {
+    const size_t eol = text.find('\n');
+    std::string_view line = text.substr(0, eol);
+    text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.front() == '[') {
+      inGroup = line == "[Trash Info]";
+      continue;
+    }
+    if (!inGroup) continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::string_view key = line.substr(0, eq);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
+    if (key != "Path") continue;
+    std::string_view value = line.substr(eq + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+      value.remove_prefix(1);
+    return std::string(value);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string FileUri(std::string_view absolutePath) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  if (absolutePath.empty() || absolutePath.front() != '/') uri += '/';
+  uri.reserve(uri.size() + absolutePath.size() * 3);
+  for (unsigned char c : absolutePath) {
+    if (KeptInUri(c)) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri;
+}
+
+std::string CanonicalPath(std::string_view path) {
+  // As GLib: exactly two leading slashes mean something of their own and stay; more are one.
+  const size_t leading = path.find_first_not_of('/');
+  std::string out = (leading == 2) ? "//" : "/";
+  std::vector<size_t> starts;  // where each kept component begins in `out`
+  size_t i = leading == std::string_view::npos ? path.size() : leading;
+  while (i < path.size()) {
+    size_t end = path.find('/', i);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(i, end - i);
+    if (part == "..") {
+      if (!starts.empty()) {
+        out.resize(starts.back());
+        starts.pop_back();
+      }
+    } else if (!part.empty() && part != ".") {
+      starts.push_back(out.size());
+      out += part;
+      out += '/';
+    }
+    i = end + 1;
+  }
+  if (out.size() > 1 && !starts.empty()) out.pop_back();
+  return out;
+}
+
+std::string ThumbnailName(std::string_view uri) { return NameOf(Md5Key(uri)); }
+
+std::optional<std::string> PercentDecode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    const int hi = HexValue(text[i + 1]), lo = HexValue(text[i + 2]);
+    if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return out;
+}
+
+std::string ThumbnailCacheDir() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache && cache[0] == '/') return std::string(cache) + "/thumbnails";
+  const char* home = std::getenv("HOME");
+  std::string h = home && home[0] == '/' ? home : "";
+  if (h.empty())
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+      h = pw->pw_dir;
+  return h.empty() ? std::string() : h + "/.cache/thumbnails";
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct ThumbnailPurge::Impl {
+  struct Match {
+    uint32_t folder;
+    Key key;
+    std::string uri;
+  };
+  // One deleting thread's item: calls for it all come from that thread.
+  struct Item {
+    bool active = false;
+    std::string trashDir, name;
+    std::string original, inTrash;  // canonical locations; original empty when unknown
+    std::vector<Match> matches;
+    std::string path, uri;  // scratch, kept to save allocations
+    std::vector<char> info;
+  };
+  struct Trash {
+    std::string dir;
+    std::string base;  // what relative Paths are relative to
+    int infoFd = -1;
+  };
+
+  std::string homeTrash;
+  int cacheFd = -1;
+  std::vector<int> folders;                     // size and fail folders, by index
+  std::vector<std::pair<Key, uint32_t>> names;  // sorted: thumbnail and the folder holding it
+  std::atomic<uint64_t> deleted{0};
+  const uint64_t serial = NextSerial();
+
+  std::mutex mutex;  // guards trashes and items
+  std::vector<std::unique_ptr<Trash>> trashes;
+  std::unordered_map<std::thread::id, std::unique_ptr<Item>> items;
+
+  static uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1);
+  }
+
+  ~Impl() {
+    for (int fd : folders) close(fd);
+    for (auto& t : trashes)
+      if (t->infoFd >= 0) close(t->infoFd);
+    if (cacheFd >= 0) close(cacheFd);
+  }
+
+  // Reads one folder's thumbnail names; keeps it open when it has any.
+  void AddFolder(int parentFd, const char* name) {
+    int fd = openat(parentFd, name, kDirFlags);
+    if (fd < 0) return;
+    std::vector<trash_detail::DirEntry> entries;
+    const size_t before = names.size();
+    if (trash_detail::ReadEntries(fd, entries) == 0) {
+      const auto index = static_cast<uint32_t>(folders.size());
+      Key k;
+      for (const auto& e : entries)
+        if ((e.type == DT_REG || e.type == DT_UNKNOWN) && ParseThumbnailName(e.name, k))
+          names.emplace_back(k, index);
+    }
+    if (names.size() > before)
+      folders.push_back(fd);
+    else
+      close(fd);
+  }
+
+  Item& ThisThreadsItem() {
+    struct Cached {
+      uint64_t serial = 0;
+      Item* item = nullptr;
+    };
+    static thread_local Cached cached;
+    if (cached.serial != serial) {
+      std::lock_guard lock(mutex);
+      auto& slot = items[std::this_thread::get_id()];
+      if (!slot) slot = std::make_unique<Item>();
+      cached = {serial, slot.get()};
+    }
+    return *cached.item;
+  }
+
+  Trash& TrashFor(const std::string& dir) {
+    std::lock_guard lock(mutex);
+    for (auto& t : trashes)
+      if (t->dir == dir) return *t;
+    auto t = std::make_unique<Trash>();
+    t->dir = dir;
+    const std::string canon = CanonicalPath(dir);
+    const std::string name = BaseName(canon), parent = Parent(canon);
+    // Relative Paths start from the folder holding the trash: $XDG_DATA_HOME for the home
+    // trash, the volume's top for $topdir/.Trash-$uid; and from the top for $topdir/.Trash/$uid.
+    const bool home = !homeTrash.empty() && canon == CanonicalPath(homeTrash);
+    const bool sharedVolumeTrash = !home && AllDigits(name) && BaseName(parent) == ".Trash";
+    t->base = sharedVolumeTrash ? Parent(parent) : parent;
+    int trashFd = open(dir.c_str(), kDirFlags);
+    if (trashFd >= 0) {
+      t->infoFd = openat(trashFd, "info", kDirFlags);
+      close(trashFd);
+    }
+    trashes.push_back(std::move(t));
+    return *trashes.back();
+  }
+
+  // Where the item was before it was trashed, from its .trashinfo; empty when unknown.
+  // This runs once per item on the deletion's path: one open, one bounded read, one close. Not a
+  // link (O_NOFOLLOW); a folder fails the read, a FIFO answers at once (O_NONBLOCK), and no user
+  // can make a device node that would answer any other way.
+  std::string OriginalLocation(const Trash& t, const std::string& item, std::vector<char>& buf) {
+    if (t.infoFd < 0) return {};
+    const std::string infoName = item + ".trashinfo";
+    int fd = openat(t.infoFd, infoName.c_str(), kFileFlags);
+    if (fd < 0) return {};
+    buf.resize(kMaxTrashInfo);
+    ssize_t n;
+    while ((n = read(fd, buf.data(), buf.size())) < 0 && errno == EINTR) {
+    }
+    close(fd);
+    const std::optional<std::string> raw =
+        TrashInfoPath(std::string_view(buf.data(), n > 0 ? static_cast<size_t>(n) : 0));
+    if (!raw || raw->empty()) return {};
+    const std::optional<std::string> path = PercentDecode(*raw);
+    if (!path || path->empty()) return {};
+    if ((*path)[0] == '/') return CanonicalPath(*path);
+    return CanonicalPath(Join(t.base, *path));
+  }
+
+  void Look(Item& it, const std::string& base, const std::string& rel) {
+    // No program can have opened a longer path to make a thumbnail of it.
+    if (base.empty() || base.size() + 1 + rel.size() >= PATH_MAX) return;
+    it.path.assign(base);
+    if (!rel.empty()) {
+      if (it.path.back() != '/') it.path += '/';
+      it.path += rel;
+    }
+    it.uri = FileUri(it.path);
+    const Key k = Md5Key(it.uri);
+    auto range = std::equal_range(names.begin(), names.end(), std::make_pair(k, uint32_t(0)),
+                                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto i = range.first; i != range.second; ++i) it.matches.push_back({i->second, k, it.uri});
+  }
+
+  // Deletes one matching thumbnail unless its Thumb::URI names another file.
+  void Delete(const Match& m) {
+    const int dirFd = folders[m.folder];
+    const std::string name = NameOf(m.key);
+    int fd = openat(dirFd, name.c_str(), kFileFlags);
+    if (fd < 0) return;
+    struct stat st;
+    std::string uri;
+    UriTag tag = UriTag::Unreadable;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) tag = ReadThumbUri(fd, st.st_size, uri);
+    close(fd);
+    if (tag == UriTag::NotPng || tag == UriTag::Unreadable) return;
+    if (tag == UriTag::Found && !SameUri(uri, m.uri)) return;
+    if (unlinkat(dirFd, name.c_str(), 0) == 0) deleted.fetch_add(1, std::memory_order_relaxed);
+  }
+};
+
+std::unique_ptr<ThumbnailPurge> ThumbnailPurge::Open(const std::string& cacheDir,
+                                                     const std::string& homeTrash) {
+  if (cacheDir.empty()) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  impl->homeTrash = homeTrash;
+  impl->cacheFd = open(cacheDir.c_str(), kDirFlags);
+  if (impl->cacheFd < 0) return nullptr;
+  for (const char* size : kSizeFolders) impl->AddFolder(impl->cacheFd, size);
+  int failFd = openat(impl->cacheFd, "fail", kDirFlags);
+  if (failFd >= 0) {
+    std::vector<trash_detail::DirEntry> programs;
+    if (trash_detail::ReadEntries(failFd, programs) == 0) {
+      size_t taken = 0;
+      for (const auto& p : programs) {
+        if (taken == kMaxFailFolders) break;
+        if (p.type != DT_DIR && p.type != DT_UNKNOWN) continue;
+        ++taken;
+        impl->AddFolder(failFd, p.name.c_str());
+      }
+    }
+    close(failFd);
+  }
+  if (impl->names.empty()) return nullptr;
+  std::sort(impl->names.begin(), impl->names.end());
+  return std::unique_ptr<ThumbnailPurge>(new ThumbnailPurge(std::move(impl)));
+}
+
+ThumbnailPurge::ThumbnailPurge(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+ThumbnailPurge::~ThumbnailPurge() = default;
+
+// The purge never stops an empty: should memory run out, it forgets the item, whose thumbnails
+// then stay.
+void ThumbnailPurge::itemBegins(const std::string& trashDir, const std::string& item) {
+  Impl::Item* it = nullptr;
+  try {
+    it = &impl_->ThisThreadsItem();
+    it->active = false;
+    const Impl::Trash& t = impl_->TrashFor(trashDir);
+    it->trashDir = trashDir;
+    it->name = item;
+    it->matches.clear();
+    // Read now: the engine removes the .trashinfo once the item is gone.
+    it->original = impl_->OriginalLocation(t, item, it->info);
+    it->inTrash = CanonicalPath(trashDir + "/files/" + item);
+    it->active = true;
+  } catch (...) {
+    if (it) it->active = false;
+  }
+}
+
+void ThumbnailPurge::entryRemoved(const std::string& trashDir, const std::string& item,
+                                  const std::string& relativePath) {
+  Impl::Item* it = nullptr;
+  try {
+    it = &impl_->ThisThreadsItem();
+    if (!it->active || it->name != item || it->trashDir != trashDir) return;
+    impl_->Look(*it, it->original, relativePath);
+    impl_->Look(*it, it->inTrash, relativePath);
+  } catch (...) {
+    if (it) it->active = false;
+  }
+}
+
+void ThumbnailPurge::itemEnds(const std::string& trashDir, const std::string& item,
+                              bool whollyRemoved) {
+  Impl::Item* it = nullptr;
+  try {
+    it = &impl_->ThisThreadsItem();
+    if (!it->active || it->name != item || it->trashDir != trashDir) return;
+    // What is left of a partly removed item still shows in the trash: its pictures stay with it.
+    if (whollyRemoved)
+      for (const Impl::Match& m : it->matches) impl_->Delete(m);
+  } catch (...) {
+  }
+  if (it) {
+    it->active = false;
+    it->matches.clear();
+  }
+}
+
+uint64_t ThumbnailPurge::thumbnailsDeleted() const {
+  return impl_->deleted.load(std::memory_order_relaxed);
+}
+
+}  // namespace brim
