@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 # Build needs and the real peers the tests drive (trash-cli, gio, GTK, an X server, a tray host).
 PACKAGES=(
   cmake g++ make pkg-config ccache git
-  qt6-base-dev qt6-base-dev-tools libgl-dev libcanberra-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libcanberra-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth x11-utils xdotool trayer imagemagick dbus dbus-x11
+  xvfb xauth x11-utils xdotool trayer imagemagick dbus dbus-x11 openbox wmctrl
   trash-cli libglib2.0-bin python3 python3-gi gir1.2-gtk-3.0
   qt6-qpa-plugins fonts-dejavu-core
   xdg-utils gvfs
