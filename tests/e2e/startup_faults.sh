@@ -10,7 +10,7 @@ brimvale=$(readlink -f "${1:?brimvale}")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/common.sh"
 e2e_built "$brimvale" brimvale
-e2e_need Xvfb dbus-daemon xdotool
+e2e_need Xvfb dbus-daemon xdotool xwininfo trayer
 e2e_home startup
 e2e_no_bus
 e2e_failures=0
@@ -54,6 +54,8 @@ dead=$DISPLAY
 kill -9 "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null
 no_display "dead X server" "DISPLAY=$dead" QT_QPA_PLATFORM=
+# What the killed server left behind is ours to clear.
+rm -f "/tmp/.X11-unix/X${dead#:}" "/tmp/.X${dead#:}-lock"
 
 # Offscreen needs no display and still runs.
 QT_QPA_PLATFORM=offscreen DISPLAY= e2e_start "$brimvale"
@@ -75,12 +77,13 @@ e2e_xvfb
 e2e_bus
 bus_pid=${e2e_pids[-1]}
 kill -STOP "$bus_pid"
+e2e_trayer
 e2e_start "$brimvale"
-# The options window exists once start-up is through (hidden: search all windows).
-if e2e_wait 10 '[ -n "$(xdotool search --pid "$e2e_app_pid" 2>/dev/null)" ]'; then
-  echo "ok: start-up reached its windows beside a wedged bus"
+# The icon sits in the tray once start-up is through.
+if e2e_wait 10 'e2e_tray_icon >/dev/null'; then
+  echo "ok: start-up reached the tray beside a wedged bus"
 else
-  e2e_fail "no window of the program beside a wedged bus"
+  e2e_fail "no tray icon beside a wedged bus"
 fi
 grep -q 'session bus does not answer' "$e2e_work/brimvale.log" ||
   e2e_fail "no line about the bus on stderr"
