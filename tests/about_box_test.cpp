@@ -336,18 +336,23 @@ TEST(AboutBoxKeyboard, ABoxFromTheAboutBoxTakesAndGivesBackTheKeyboard) {
     SCOPED_TRACE(round);
     bool activeInX = false;
     bool closedByHand = false;
+    std::string seen;
     onNextModal([&](QWidget* modal) {
       // Nobody's Escape closed it: close it so the run goes on, and count a failure.
       QTimer::singleShot(5000, modal, [&closedByHand, modal] {
         closedByHand = true;
         static_cast<QDialog*>(modal)->reject();
       });
-      QTest::qWaitForWindowActive(modal, 5000);
-      activeInX = XActiveWindow() == modal->winId();
+      // The window manager's word, not Qt's: Qt calls a modal box active at once.
+      QDeadlineTimer deadline(5000);
+      WId x = 0;
+      while ((x = XActiveWindow()) != modal->winId() && !deadline.hasExpired()) QTest::qWait(50);
+      activeInX = x == modal->winId();
+      seen = "X active " + std::to_string(x) + ", box " + std::to_string(modal->winId());
       XKey("Escape");
     });
     readme->click();
-    EXPECT_TRUE(activeInX) << "the box did not get the keyboard";
+    EXPECT_TRUE(activeInX) << "the box did not get the keyboard: " << seen;
     EXPECT_FALSE(closedByHand) << "Escape did not reach the box";
     EXPECT_TRUE(QTest::qWaitForWindowActive(&box, 5000));
     QDeadlineTimer deadline(5000);

@@ -2,6 +2,7 @@
 // deliberate Yes deletes.
 #include "platform/empty_dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
