@@ -1,4 +1,5 @@
 // The About box: layout and texts, keyboard, the three links and their failure, the link cursor.
+#include "platform/message_box.h"
 #include "platform/screen_cursors.h"
 #include "support/fake_shell.h"
 #include "ui/about_f.h"
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QDeadlineTimer>
 #include <QPushButton>
@@ -327,7 +329,12 @@ TEST(AboutBoxKeyboard, ABoxFromTheAboutBoxTakesAndGivesBackTheKeyboard) {
   FakeShell shell;
   shell.executeResult = 2;
   shell.error = ENOENT;
-  TAboutBox box(nullptr, shell);
+  // As in the program: the options window, hidden, owns the About box and the message boxes.
+  QWidget form;
+  brim::SetMessageOwner(&form);
+  auto restore = qScopeGuard([] { brim::SetMessageOwner(nullptr); });
+  TAboutBox box(&form, shell);
+  box.setWindowModality(Qt::WindowModal);
   box.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&box, 5000));
   auto* readme = box.findChild<QPushButton*>(QStringLiteral("cmdReadme"));
