@@ -373,6 +373,8 @@ struct BlockedLockCase {
   void (*plant)(const QString& path);
 };
 
+void PrintTo(const BlockedLockCase& c, std::ostream* os) { *os << c.name; }
+
 class BlockedLockTest : public SingleInstanceTest,
                         public ::testing::WithParamInterface<BlockedLockCase> {};
 
@@ -386,7 +388,8 @@ TEST_P(BlockedLockTest, RunsUnguardedThenLocksWhenTheNameIsFree) {
   first.reset();
   second.reset();
 
-  ASSERT_TRUE(QDir(probe->lockPath()).removeRecursively() || QFile::remove(probe->lockPath()));
+  const QByteArray planted = QFile::encodeName(probe->lockPath());
+  ASSERT_TRUE(::unlink(planted.constData()) == 0 || ::rmdir(planted.constData()) == 0);
   auto next = make();
   EXPECT_EQ(next->start(), SingleInstance::Role::Primary);
   EXPECT_TRUE(next->isListening());
