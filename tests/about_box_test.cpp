@@ -2,6 +2,7 @@
 #include "platform/message_box.h"
 #include "platform/screen_cursors.h"
 #include "support/fake_shell.h"
+#include "support/open_about_box.h"
 #include "ui/about_f.h"
 
 #include <QApplication>
@@ -266,14 +267,14 @@ TEST(AboutBoxExecute, EachUseMakesAFreshBoxAndFreesIt) {
     onNextModal([&](QWidget* modal) {
       auto* box = qobject_cast<TAboutBox*>(modal);
       ASSERT_NE(box, nullptr);
-      EXPECT_EQ(box, AboutBox);
+      EXPECT_EQ(box, OpenAboutBox());
       EXPECT_EQ(box->parentWidget(), &owner);
       EXPECT_TRUE(box->isModal());
       seen.push_back(box);
       QTest::mouseClick(box->findChild<QPushButton*>("cmdClose"), Qt::LeftButton);
     });
     TAboutBox::Execute(&owner, shell);
-    EXPECT_EQ(AboutBox, nullptr);
+    EXPECT_EQ(OpenAboutBox(), nullptr);
     EXPECT_TRUE(owner.findChildren<TAboutBox*>().isEmpty());
   }
   ASSERT_EQ(seen.size(), 2);
@@ -285,7 +286,7 @@ TEST(AboutBoxExecute, OwnerGoneDuringTheRunIsNoCrash) {
   auto* owner = new QWidget;
   onNextModal([owner](QWidget*) { delete owner; });
   TAboutBox::Execute(owner, shell);
-  EXPECT_EQ(AboutBox, nullptr);
+  EXPECT_EQ(OpenAboutBox(), nullptr);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The options window's commands: the two menus, the recycle-bin state, the window's own
 // double-click, the tray icon's record and messages, and Exit, also from inside nested runs.
-#include "app/handler.h"
+#include "base/handler.h"
 #include "platform/empty_dialogs.h"
 #include "platform/message_box.h"
 #include "support/fake_shell.h"
 #include "support/fake_timer.h"
 #include "support/memory_registry.h"
+#include "support/open_about_box.h"
 #include "ui/about_f.h"
 #include "ui/brimvale_f.h"
 #include "ui/spin_edit.h"
@@ -234,14 +235,14 @@ TEST_F(CommandsTest, AboutOpensAFreshModalBoxOwnedByTheWindowAndFreesIt) {
   std::vector<QPointer<TAboutBox>> seen;
   for (int run = 0; run < 2; ++run) {
     QTimer::singleShot(0, qApp, [&] {
-      seen.emplace_back(AboutBox);
-      ASSERT_NE(AboutBox, nullptr);
-      EXPECT_EQ(QApplication::activeModalWidget(), AboutBox);
-      EXPECT_EQ(AboutBox->parentWidget(), &form);
-      AboutBox->cmdCloseClick();
+      auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
+      seen.emplace_back(box);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->parentWidget(), &form);
+      box->cmdCloseClick();
     });
     form.mnuAbout->trigger();
-    EXPECT_EQ(AboutBox, nullptr);
+    EXPECT_TRUE(form.findChildren<TAboutBox*>().empty());
   }
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_TRUE(seen[0].isNull());
@@ -546,7 +547,7 @@ TEST_P(ExitFromNestedRun, EndsTheRunThenExits) {
   EXPECT_TRUE(WindowGone());
   EXPECT_EQ(store_.dword("Recent Docs"), 1u);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_EQ(AboutBox, nullptr);
+  EXPECT_EQ(OpenAboutBox(), nullptr);
   for (QWidget* w : QApplication::topLevelWidgets())
     EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
   if (c.check) c.check(*this);
@@ -560,13 +561,13 @@ INSTANTIATE_TEST_SUITE_P(
                      t.form().ShowOptions();
                      t.form().mnuAbout->trigger();
                    },
-                   [] { return AboutBox != nullptr; }, {}},
+                   [] { return OpenAboutBox() != nullptr; }, {}},
         NestedCase{"MessageOverTheAboutBox",
                    [](ExitFromNestedRun& t) {
                      t.shell().executeResult = 2;  // Read Me fails: a plain message on top
                      t.shell().error = ENOENT;
                      QTimer::singleShot(0, qApp, [] {
-                       AboutBox->findChild<QPushButton*>("cmdReadme")->click();
+                       OpenAboutBox()->findChild<QPushButton*>("cmdReadme")->click();
                      });
                      t.form().ShowOptions();
                      t.form().mnuAbout->trigger();

@@ -1,6 +1,6 @@
 // The options window: its layout, the start-up state for stored records, and what Okay, Apply,
 // Cancel, the close box and the keyboard do to the store, the schedule and the window.
-#include "app/handler.h"
+#include "base/handler.h"
 #include "support/fake_shell.h"
 #include "support/fake_timer.h"
 #include "support/memory_registry.h"

@@ -1,6 +1,6 @@
 // The minute schedule: when the clean runs for a given period text, what a text that is not a
 // number does on each tick, and the number conversion behind the comparisons.
-#include "app/handler.h"
+#include "base/handler.h"
 #include "cleaning/schedule.h"
 #include "cleaning/variant_number.h"
 #include "support/fake_timer.h"

@@ -1,6 +1,6 @@
 #include "app/brimvale_app.h"
 
-#include "app/handler.h"
+#include "base/handler.h"
 #include "platform/linux_shell.h"
 #include "platform/message_box.h"
 #include "platform/reg_file.h"
@@ -81,12 +81,8 @@ int BrimvaleMain(int argc, char** argv) {
   RegFileStore registry(RegFileStore::DefaultFile());
   LinuxShell shell;
   QPointer<TfrmBrimvale> form = new TfrmBrimvale(FormServices{&registry, &shell, {}});
-  frmBrimvale = form;
   SetMessageOwner(form);
-  EndRunWhenClosed(form, [] {
-    frmBrimvale = nullptr;
-    QCoreApplication::exit(0);
-  });
+  EndRunWhenClosed(form, [] { QCoreApplication::exit(0); });
   QObject::connect(&instance, &SingleInstance::foregroundRequested, &app,
                    [&form] { RunHandler([&form] { BringToFront(form); }); });
 
@@ -98,7 +94,6 @@ int BrimvaleMain(int argc, char** argv) {
   // The final path: the window goes (and with it the tray icon) without any close query.
   app.removeEventFilter(&sessionEnd);
   delete form.data();
-  frmBrimvale = nullptr;
   return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "cleaning/cleaning.h"
 
-#include "platform/shell.h"
+#include "shell/shell.h"
 #include "settings/settings.h"
 
 namespace brim {

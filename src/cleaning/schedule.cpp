@@ -1,6 +1,6 @@
 #include "cleaning/schedule.h"
 
-#include "app/handler.h"
+#include "base/handler.h"
 #include "cleaning/variant_number.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 // The minute schedule: a one-minute timer and a counter that run the selected clean once the
 // chosen number of minutes has passed.
-#include "platform/timer.h"
+#include "shell/timer.h"
 
 #include <QString>
 

@@ -3,21 +3,14 @@
 // the tray through QSystemTrayIcon and the default-handler opener.
 #include "platform/opener.h"
 #include "platform/recent_docs.h"
-#include "platform/shell.h"
 #include "platform/trash.h"
+#include "shell/shell.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace brim {
-
-// Status values of the recycle-bin calls, in their classic form.
-constexpr int32_t S_OK = 0;
-constexpr int32_t E_ABORT = int32_t(0x80004004);  // the user said No or cancelled
-constexpr int32_t E_FAIL = int32_t(0x80004005);   // something could not be read or removed
-constexpr int32_t E_INVALIDARG = int32_t(0x80070057);
-constexpr int32_t E_BUSY = int32_t(0x800700AA);  // an empty is already under way
 
 class LinuxShell final : public ShellServices {
  public:

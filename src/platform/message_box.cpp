@@ -1,6 +1,6 @@
 #include "platform/message_box.h"
 
-#include "app/handler.h"
+#include "base/handler.h"
 
 #include <QMessageBox>
 #include <QPointer>

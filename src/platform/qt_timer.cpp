@@ -1,4 +1,4 @@
-#include "platform/timer.h"
+#include "platform/qt_timer.h"
 
 #include <QTimer>
 

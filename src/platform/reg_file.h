@@ -1,6 +1,6 @@
 #pragma once
 // The registry stand-in: HKEY_CURRENT_USER as a registry export text file that users can read.
-#include "platform/registry.h"
+#include "shell/registry.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "platform/tray_icon.h"
 
-#include "platform/shell.h"
+#include "shell/shell.h"
 #include "platform/tray_sni.h"
 
 #include <QDBusConnection>

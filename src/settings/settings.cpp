@@ -1,6 +1,6 @@
 #include "settings/settings.h"
 
-#include "platform/registry.h"
+#include "shell/registry.h"
 
 #include <QLoggingCategory>
 

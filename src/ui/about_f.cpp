@@ -15,7 +15,6 @@
 #include <QScopeGuard>
 #include <QScreen>
 
-TAboutBox* AboutBox = nullptr;
 
 TAboutBox::TAboutBox(QWidget* owner, brim::ShellServices& shell, CursorLoader loadLinkCursor)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -53,11 +52,9 @@ TAboutBox::~TAboutBox() = default;
 void TAboutBox::Execute(QWidget* owner, brim::ShellServices& shell) {
   // The owner frees its children, so the box may be gone when the run ends.
   QPointer<TAboutBox> box = new TAboutBox(owner, shell);
-  AboutBox = box;
   // Modal to its owner only, so the tray icon and its menu keep answering while it is open.
   if (owner) box->setWindowModality(Qt::WindowModal);
   auto release = qScopeGuard([&box] {
-    AboutBox = nullptr;
     delete box.data();
   });
   box->exec();

@@ -1,7 +1,7 @@
 #pragma once
 // The About box: version, build date, the support links and the read-me button. A fresh box is
 // made for every showing and freed when it closes.
-#include "platform/shell.h"
+#include "shell/shell.h"
 
 #include <QCursor>
 #include <QDialog>
@@ -45,6 +45,3 @@ class TAboutBox : public QDialog {
   brim::ShellServices& shell_;
   CursorLoader loadLinkCursor_;
 };
-
-// The box while it is showing, else null.
-extern TAboutBox* AboutBox;

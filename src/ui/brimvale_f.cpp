@@ -1,8 +1,9 @@
 #include "ui/brimvale_f.h"
 
-#include "app/handler.h"
+#include "base/handler.h"
 #include "platform/empty_dialogs.h"
 #include "platform/message_box.h"
+#include "platform/qt_timer.h"
 #include "ui/about_f.h"
 #include "ui/resources.h"
 #include "ui/spin_edit.h"
@@ -28,8 +29,6 @@
 #include <QTimer>
 
 #include <cstring>
-
-TfrmBrimvale* frmBrimvale = nullptr;
 
 namespace {
 

@@ -3,8 +3,8 @@
 // controls, the menus, the timers and the tray icon's record, and runs the start-up sequence.
 #include "cleaning/cleaning.h"
 #include "cleaning/schedule.h"
-#include "platform/shell.h"
-#include "platform/timer.h"
+#include "shell/shell.h"
+#include "shell/timer.h"
 #include "settings/settings.h"
 
 #include <QIcon>
@@ -97,8 +97,6 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   brim::MinuteSchedule& schedule() { return schedule_; }
   brim::Timer& tmrDocs() { return schedule_.tmrDocs(); }
   brim::Timer& tmrQueryBin() { return *tmrQueryBin_; }
-  brim::Cleaner& cleaner() { return cleaner_; }
-  const FormServices& services() const { return services_; }
 
   brim::TSettings Settings;
   uint8_t Closing = 0;
@@ -170,6 +168,3 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   int running_ = 0;  // handlers of the window now running, nested runs included
   bool placed_ = false;  // centred on the first show, then left where the user puts it
 };
-
-// The one options window of the run, set before its start-up sequence runs.
-extern TfrmBrimvale* frmBrimvale;

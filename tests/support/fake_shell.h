@@ -1,6 +1,6 @@
 #pragma once
 // A shell that records what it is asked to do, for tests of the code above it.
-#include "platform/shell.h"
+#include "shell/shell.h"
 
 #include <string>
 #include <vector>

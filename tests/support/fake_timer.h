@@ -1,6 +1,6 @@
 #pragma once
 // A timer that tests fire by hand, and that can refuse to start like a system out of timers.
-#include "platform/timer.h"
+#include "shell/timer.h"
 
 #include <QObject>
 

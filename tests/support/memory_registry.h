@@ -1,7 +1,7 @@
 #pragma once
 // An in-memory registry with the same read and write rules as the real store, for tests of the
 // code that loads and saves the options.
-#include "platform/registry.h"
+#include "shell/registry.h"
 #include "settings/settings.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 // An in-memory registry that records every call, for tests of the code above the store.
-#include "platform/registry.h"
+#include "shell/registry.h"
 
 #include <cstring>
 #include <map>

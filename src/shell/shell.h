@@ -34,6 +34,13 @@ constexpr intptr_t WM_MBUTTONDOWN = 0x207;
 
 constexpr int SW_SHOWNORMAL = 1;
 
+// Status values of the recycle-bin calls, in their classic form.
+constexpr int32_t S_OK = 0;
+constexpr int32_t E_ABORT = int32_t(0x80004004);  // the user said No or cancelled
+constexpr int32_t E_FAIL = int32_t(0x80004005);   // something could not be read or removed
+constexpr int32_t E_INVALIDARG = int32_t(0x80070057);
+constexpr int32_t E_BUSY = int32_t(0x800700AA);  // an empty is already under way
+
 #pragma pack(push, 1)
 struct SHQUERYRBINFO {
   uint32_t cbSize = sizeof(SHQUERYRBINFO);

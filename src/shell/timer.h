@@ -1,10 +1,7 @@
 #pragma once
 // A window timer as the handlers see it: an interval, an enabled switch and a tick handler.
-// The program uses QtTimer; tests use a fake they fire by hand.
+// The program's implementation is in platform/qt_timer.h; tests use a fake they fire by hand.
 #include <functional>
-#include <memory>
-
-class QObject;
 
 namespace brim {
 
@@ -19,7 +16,5 @@ class Timer {
   virtual bool enabled() const = 0;
   std::function<void()> OnTimer;
 };
-
-std::unique_ptr<Timer> MakeQtTimer(QObject* parent);
 
 }  // namespace brim

@@ -1,4 +1,4 @@
-#include "app/handler.h"
+#include "base/handler.h"
 
 #include <cstdio>
 
