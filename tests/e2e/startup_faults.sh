@@ -47,15 +47,17 @@ no_display "unknown platform" QT_QPA_PLATFORM=no-such-platform
 no_display "xcb asked for, no DISPLAY" QT_QPA_PLATFORM=xcb
 no_display "Wayland display nobody serves" WAYLAND_DISPLAY=nobody-here QT_QPA_PLATFORM=
 
-# A dead X server: killed outright, it leaves its socket behind with nobody listening.
-e2e_xvfb
-xvfb_pid=${e2e_pids[-1]}
-dead=$DISPLAY
-kill -9 "$xvfb_pid"
-wait "$xvfb_pid" 2>/dev/null
-no_display "dead X server" "DISPLAY=$dead" QT_QPA_PLATFORM=
-# What the killed server left behind is ours to clear.
-rm -f "/tmp/.X11-unix/X${dead#:}" "/tmp/.X${dead#:}-lock"
+# A dead X server: its socket is there and nobody listens. Made on a display number far above
+# the ones Xvfb -displayfd hands out, so no other test's server is ever touched.
+for n in $(seq 600 699); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+done
+mkdir -p /tmp/.X11-unix
+dead_socket="/tmp/.X11-unix/X$n"
+python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.close()' \
+  "$dead_socket" || { echo "FAIL: cannot make a dead X socket"; exit 1; }
+no_display "dead X server" "DISPLAY=:$n" QT_QPA_PLATFORM=
+rm -f "$dead_socket"
 
 # Offscreen needs no display and still runs.
 QT_QPA_PLATFORM=offscreen DISPLAY= e2e_start "$brimvale"
@@ -72,7 +74,6 @@ else
 fi
 
 # A wedged session bus on a live X server.
-rm -f "$e2e_work/display"
 e2e_xvfb
 e2e_bus
 bus_pid=${e2e_pids[-1]}
