@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 # a window manager, a Wayland compositor, the launcher validator).
 PACKAGES=(
   cmake g++ make pkg-config ccache git
-  qt6-base-dev qt6-base-dev-tools libgl-dev libcanberra-dev libcanberra0 zlib1g-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libcanberra-dev libcanberra0 zlib1g-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth x11-utils xdotool trayer imagemagick dbus dbus-x11
+  xvfb xauth x11-utils xdotool trayer imagemagick dbus dbus-x11 openbox wmctrl
   trash-cli libglib2.0-bin python3 python3-gi gir1.2-gtk-3.0
   qt6-qpa-plugins fonts-dejavu-core
   xdg-utils gvfs

@@ -1,4 +1,5 @@
 // The About box: layout and texts, keyboard, the three links and their failure, the link cursor.
+#include "platform/message_box.h"
 #include "platform/screen_cursors.h"
 #include "support/fake_shell.h"
 #include "support/open_about_box.h"
@@ -9,6 +10,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QProcess>
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -187,6 +191,9 @@ TEST_F(AboutBoxTest, FailedOpenShowsTheSystemTextAndTheBoxStaysOpen) {
   onNextModal([&](QWidget* modal) {
     auto* msg = qobject_cast<QMessageBox*>(modal);
     ASSERT_NE(msg, nullptr);
+    // The About box's own box, and it has the keyboard.
+    EXPECT_EQ(msg->parentWidget(), box.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(msg));
     caption = msg->windowTitle();
     text = msg->text();
     buttons = msg->buttons().size();
@@ -200,6 +207,8 @@ TEST_F(AboutBoxTest, FailedOpenShowsTheSystemTextAndTheBoxStaysOpen) {
   EXPECT_EQ(buttons, 1);
   EXPECT_TRUE(box->isVisible());
   EXPECT_FALSE(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+  // The keyboard is back with the About box.
+  EXPECT_TRUE(QTest::qWaitForWindowActive(box.get()));
 }
 
 TEST_F(AboutBoxTest, ResultAbove32IsSuccessAnd32IsFailure) {
@@ -293,4 +302,69 @@ TEST(AboutBoxPicture, Screenshot) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
   QTest::qWait(200);
   ASSERT_TRUE(box.grab().save(path, "PNG"));
+}
+
+namespace {
+
+// The X server's focused top-level window as xdotool sees it (0 when none).
+WId XActiveWindow() {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+  if (!p.waitForFinished(5000)) return 0;
+  return WId(p.readAllStandardOutput().trimmed().toULongLong());
+}
+
+void XKey(const char* key) {
+  QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)});
+}
+
+}  // namespace
+
+// Under a real window manager (tests/e2e/about_keyboard.sh: Xvfb and openbox) with real key
+// presses: the box that Read Me opens when it cannot open the read-me takes the keyboard at
+// once, and gives it back to the About box when it closes. Five rounds, since a lost focus
+// showed only now and then.
+TEST(AboutBoxKeyboard, ABoxFromTheAboutBoxTakesAndGivesBackTheKeyboard) {
+  if (qEnvironmentVariable("BRIMVALE_REAL_KEYBOARD") != QLatin1String("1"))
+    GTEST_SKIP() << "needs an X server with a window manager (tests/e2e/about_keyboard.sh)";
+  FakeShell shell;
+  shell.executeResult = 2;
+  shell.error = ENOENT;
+  // As in the program: the options window, hidden, owns the About box and the message boxes.
+  QWidget form;
+  brim::SetMessageOwner(&form);
+  auto restore = qScopeGuard([] { brim::SetMessageOwner(nullptr); });
+  TAboutBox box(&form, shell);
+  box.setWindowModality(Qt::WindowModal);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box, 5000));
+  auto* readme = box.findChild<QPushButton*>(QStringLiteral("cmdReadme"));
+  ASSERT_NE(readme, nullptr);
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    bool activeInX = false;
+    bool closedByHand = false;
+    std::string seen;
+    onNextModal([&](QWidget* modal) {
+      // Nobody's Escape closed it: close it so the run goes on, and count a failure.
+      QTimer::singleShot(5000, modal, [&closedByHand, modal] {
+        closedByHand = true;
+        static_cast<QDialog*>(modal)->reject();
+      });
+      // The window manager's word, not Qt's: Qt calls a modal box active at once.
+      QDeadlineTimer deadline(5000);
+      WId x = 0;
+      while ((x = XActiveWindow()) != modal->winId() && !deadline.hasExpired()) QTest::qWait(50);
+      activeInX = x == modal->winId();
+      seen = "X active " + std::to_string(x) + ", box " + std::to_string(modal->winId());
+      XKey("Escape");
+    });
+    readme->click();
+    EXPECT_TRUE(activeInX) << "the box did not get the keyboard: " << seen;
+    EXPECT_FALSE(closedByHand) << "Escape did not reach the box";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&box, 5000));
+    QDeadlineTimer deadline(5000);
+    while (XActiveWindow() != box.winId() && !deadline.hasExpired()) QTest::qWait(50);
+    EXPECT_EQ(XActiveWindow(), box.winId()) << "the keyboard did not come back to the About box";
+  }
 }

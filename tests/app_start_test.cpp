@@ -13,6 +13,9 @@
 
 #include <csignal>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 class RefusesClose : public QWidget {
@@ -107,5 +110,35 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalTest, ::testing::Values(SIGTE
                              default: return std::string("SIGINT");
                            }
                          });
+
+// A process stuck where its event loop never runs (a call that does not return) still ends
+// by the signal once the deadline passes; an orderly end before it keeps the process alive.
+TEST_P(TerminationSignalTest, EndsAStuckProcessAfterTheDeadline) {
+  brim::TerminationSignals signals_;
+  ASSERT_TRUE(signals_.isActive());
+  signals_.setHardDeadline(200);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::raise(GetParam());
+    for (int i = 0; i < 100; ++i) ::usleep(100000);  // no event loop: only the deadline helps
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the stuck child lived on and exited with "
+                                   << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), GetParam());
+}
+
+TEST(TerminationSignalDeadline, AnOrderlyEndInTimeDisarmsIt) {
+  {
+    brim::TerminationSignals signals_;
+    signals_.setHardDeadline(300);
+    ASSERT_EQ(::raise(SIGTERM), 0);  // handled before raise returns: the deadline runs
+  }
+  QTest::qWait(900);  // well past the deadline: this process is still here
+  SUCCEED();
+}
 
 }  // namespace

@@ -250,6 +250,60 @@ TEST_F(RecentDocs, ARecentDocumentsFolderThatIsALinkIsNotEntered) {
   EXPECT_EQ(ReadFile(elsewhere + "/precious.desktop"), "keep");
 }
 
+// Every list that is a link to a file elsewhere: the link is replaced by the empty list and the
+// file it pointed to keeps its bytes and its mode.
+TEST_F(RecentDocs, AListThatIsALinkIsReplacedAndItsTargetKept) {
+  const struct {
+    QString list;
+    QByteArray empty;
+  } lists[] = {
+      {DataHome() + "/recently-used.xbel", kEmptyXbel},
+      {Home() + "/.recently-used.xbel", kEmptyXbel},
+      {Home() + "/.recently-used", "<?xml version=\"1.0\"?>\n<RecentFiles>\n</RecentFiles>\n"},
+  };
+  const QString outside = Home() + "/outside";
+  int n = 0;
+  for (const auto& l : lists) {
+    const QString target = outside + "/precious" + QString::number(n++);
+    // One target already holds the empty form with the list's own mode: still not touched.
+    WriteFile(target, n == 1 ? QByteArray(kEmptyXbel) : QByteArray("a user's file"));
+    ::chmod(QFile::encodeName(target).constData(), n == 1 ? 0600 : 0644);
+    QDir().mkpath(QFileInfo(l.list).path());
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(l.list).constData()),
+              0);
+  }
+  ASSERT_EQ(::symlink("/nonexistent/list", QFile::encodeName(DataHome() + "/dangling").constData()),
+            0);
+
+  const RecentClearResult r = ClearRecentFiles(Places());
+  EXPECT_EQ(r.listsEmptied, 3);
+  EXPECT_EQ(r.failures, 0);
+  n = 0;
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.list.toStdString());
+    const QString target = outside + "/precious" + QString::number(n++);
+    EXPECT_EQ(ReadFile(target), n == 1 ? QByteArray(kEmptyXbel) : QByteArray("a user's file"));
+    EXPECT_EQ(Mode(target), n == 1 ? 0600u : 0644u);
+    EXPECT_FALSE(QFileInfo(l.list).isSymLink());
+    EXPECT_EQ(ReadFile(l.list), l.empty);
+    EXPECT_EQ(Mode(l.list), 0600u);
+  }
+  EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// A link that leads nowhere is no list: nothing is created at its far end or in its place.
+TEST_F(RecentDocs, ADanglingLinkIsLeftAlone) {
+  QDir().mkpath(DataHome());
+  const QString missing = Home() + "/gone/recent.xbel";
+  QDir().mkpath(Home() + "/gone");
+  ASSERT_EQ(::symlink(QFile::encodeName(missing).constData(), QFile::encodeName(xbel()).constData()), 0);
+  const RecentClearResult r = ClearRecentFiles(Places());
+  EXPECT_EQ(r.listsEmptied, 0);
+  EXPECT_EQ(r.failures, 0);
+  EXPECT_FALSE(Exists(missing));
+  EXPECT_TRUE(QFileInfo(xbel()).isSymLink());
+}
+
 struct DataHomeCase {
   const char* name;
   const char* value;     // nullptr: unset

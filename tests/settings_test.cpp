@@ -9,6 +9,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace brim;
 
 namespace {
@@ -173,11 +179,18 @@ TEST(SaveSettings, FailedCreateWritesNothingAndReportsIt) {
   EXPECT_EQ(reg.calls, (std::vector<std::string>{"create Software\\Larchmoor\\Brimvale"}));
 }
 
-TEST(SaveSettings, FailedWritesAreIgnored) {
+TEST(SaveSettings, FailedWritesAreReportedAfterEveryValueIsTried) {
   FakeRegistry reg;
   reg.setStatus = kRegAccessDenied;
-  EXPECT_EQ(SaveSettings(reg, Prefilled()), kRegSuccess);
+  EXPECT_EQ(SaveSettings(reg, Prefilled()), kRegAccessDenied);
   EXPECT_EQ(reg.calls.size(), 10u);
+  EXPECT_EQ(reg.calls.back(), "close");
+}
+
+TEST(SaveSettings, AFailedCommitIsReported) {
+  FakeRegistry reg;
+  reg.closeStatus = kRegAccessDenied;
+  EXPECT_EQ(SaveSettings(reg, Prefilled()), kRegAccessDenied);
   EXPECT_EQ(reg.calls.back(), "close");
 }
 
@@ -241,4 +254,46 @@ TEST(SettingsFile, UnreadableFileKeepsTheRecordAndIsMovedAsideOnSave) {
   TSettings loaded;
   LoadSettings(store, loaded);
   EXPECT_EQ(loaded, s);
+}
+
+// A save that runs out of room part-way (here a file-size limit, as a full disk would): the
+// failure is reported and the file on disk is the old one, byte for byte, with nothing left over.
+TEST(SettingsFile, ASaveThatFailsPartWayIsReportedAndKeepsTheOldFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RegFileStore store(dir.filePath("Brimvale.reg"));
+  TSettings s;
+  s.Minutes = QStringLiteral("5");
+  ASSERT_EQ(SaveSettings(store, s), kRegSuccess);
+  QFile file(store.file());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray old = file.readAll();
+  file.close();
+
+  s.RecycleBin = 1;
+  s.Minutes = QString(20000, u'7');
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Past the limit a write fails with EFBIG instead of killing the process.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t limit = rlim_t(old.size()) + 4096;
+    const rlimit fsize{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &fsize) != 0) ::_exit(3);
+    const int32_t status = SaveSettings(store, s);
+    ::_exit(status == kRegSuccess ? 1 : 0);
+  }
+  int wstatus = 0;
+  ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 0) << "1: the failed save was reported as success";
+
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), old);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"Brimvale.reg"});
+  TSettings loaded;
+  LoadSettings(store, loaded);
+  EXPECT_EQ(loaded.Minutes, "5");
+  EXPECT_EQ(loaded.RecycleBin, 0);
 }

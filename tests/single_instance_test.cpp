@@ -101,23 +101,29 @@ class RuntimeDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tmp_.isValid());
-    savedXdg_ = qgetenv("XDG_RUNTIME_DIR");
-    savedTmp_ = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
+    for (const char* name : kSaved) saved_.append(qgetenv(name));
+    qputenv("TMPDIR", QFile::encodeName(tmp_.path() + "/tmp"));
+    qputenv("HOME", QFile::encodeName(tmp_.path() + "/home"));
+    qunsetenv("XDG_CACHE_HOME");
+    QDir().mkpath(tmp_.path() + "/tmp");
+    QDir().mkpath(tmp_.path() + "/home");
   }
   void TearDown() override {
-    qputenv("XDG_RUNTIME_DIR", savedXdg_);
-    if (savedTmp_.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", savedTmp_);
+    for (int i = 0; i < saved_.size(); ++i) {
+      if (saved_[i].isNull()) qunsetenv(kSaved[i]); else qputenv(kSaved[i], saved_[i]);
+    }
   }
-  QString fallback() const { return tmp_.path() + "/brimvale-" + QString::number(::geteuid()); }
+  // Where the copies meet without a usable runtime folder: in the user's own cache folder.
+  QString fallback() const { return tmp_.path() + "/home/.cache/brimvale"; }
   static mode_t modeOf(const QString& path) {
     struct stat st {};
     ::lstat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
   }
 
+  static constexpr const char* kSaved[] = {"XDG_RUNTIME_DIR", "TMPDIR", "HOME", "XDG_CACHE_HOME"};
   QTemporaryDir tmp_;
-  QByteArray savedXdg_, savedTmp_;
+  QList<QByteArray> saved_;
 };
 
 TEST_F(RuntimeDirectoryTest, UsesPrivateXdgRuntimeDir) {
@@ -127,11 +133,16 @@ TEST_F(RuntimeDirectoryTest, UsesPrivateXdgRuntimeDir) {
   EXPECT_EQ(brim::RuntimeDirectory(), xdg);
 }
 
-TEST_F(RuntimeDirectoryTest, WithoutXdgCreatesPrivateDirectory) {
+TEST_F(RuntimeDirectoryTest, WithoutXdgCreatesPrivateDirectoryInTheHome) {
   qunsetenv("XDG_RUNTIME_DIR");
   EXPECT_EQ(brim::RuntimeDirectory(), fallback());
   EXPECT_EQ(modeOf(fallback()), mode_t(0700));
   // A second run finds and accepts its own directory.
+  EXPECT_EQ(brim::RuntimeDirectory(), fallback());
+  // An absolute XDG_CACHE_HOME is honoured; a relative one is not.
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(tmp_.path() + "/cache"));
+  EXPECT_EQ(brim::RuntimeDirectory(), tmp_.path() + "/cache/brimvale");
+  qputenv("XDG_CACHE_HOME", "cache");
   EXPECT_EQ(brim::RuntimeDirectory(), fallback());
 }
 
@@ -143,18 +154,38 @@ TEST_F(RuntimeDirectoryTest, OpenXdgRuntimeDirIsNotUsed) {
   EXPECT_EQ(brim::RuntimeDirectory(), fallback());
 }
 
+TEST_F(RuntimeDirectoryTest, WhatOthersPutInTheSharedTemporaryFolderDoesNotMatter) {
+  // What another user could plant: the old shared name, open to all or a link to their folder.
+  const QString planted = tmp_.path() + "/tmp/brimvale-" + QString::number(::geteuid());
+  ASSERT_EQ(::mkdir(QFile::encodeName(planted).constData(), 0777), 0);
+  ::chmod(QFile::encodeName(planted).constData(), 0777);
+  qunsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(brim::RuntimeDirectory(), fallback());
+  ASSERT_TRUE(QDir(planted).removeRecursively());
+  ASSERT_TRUE(QFile::link(tmp_.path(), planted));
+  EXPECT_EQ(brim::RuntimeDirectory(), fallback());
+}
+
 TEST_F(RuntimeDirectoryTest, PlantedFallbackIsRefused) {
-  // Someone else's choice of directory must never be used: an open one, or a link to anywhere.
-  const QString planted = fallback();
-  ASSERT_EQ(::mkdir(QFile::encodeName(planted).constData(), 0700), 0);
+  // Someone else's choice of directory must never be used: an open one, or a link to anywhere,
+  // or any folder inside a base that others can write to.
+  const QString base = tmp_.path() + "/base";
+  const QString planted = base + "/brimvale";
+  ASSERT_TRUE(QDir().mkpath(planted));
   ::chmod(QFile::encodeName(planted).constData(), 0755);
-  EXPECT_EQ(brim::PrivateDirectoryUnder(tmp_.path()), QString());
+  EXPECT_EQ(brim::PrivateDirectoryUnder(base), QString());
 
   ASSERT_TRUE(QDir(planted).removeRecursively());
   const QString target = tmp_.path() + "/elsewhere";
   ASSERT_EQ(::mkdir(QFile::encodeName(target).constData(), 0700), 0);
   ASSERT_TRUE(QFile::link(target, planted));
-  EXPECT_EQ(brim::PrivateDirectoryUnder(tmp_.path()), QString());
+  EXPECT_EQ(brim::PrivateDirectoryUnder(base), QString());
+
+  ASSERT_TRUE(QFile::remove(planted));
+  ::chmod(QFile::encodeName(base).constData(), 0777);
+  EXPECT_EQ(brim::PrivateDirectoryUnder(base), QString());
+  ::chmod(QFile::encodeName(base).constData(), 0755);
+  EXPECT_EQ(brim::PrivateDirectoryUnder(base), planted);
 }
 
 class SingleInstanceTest : public ::testing::Test {
@@ -380,6 +411,72 @@ TEST_F(SingleInstanceTest, FloodOfSilentPeersDoesNotLockOut) {
   EXPECT_TRUE(requestFromAside());
   QTest::qWait(20);
   EXPECT_EQ(requests.count(), 1);
+}
+
+// Whatever sits at the lock's name that is not a plain file: the program runs (unguarded), and
+// once the name is free the next start locks as usual.
+struct BlockedLockCase {
+  const char* name;
+  void (*plant)(const QString& path);
+};
+
+void PrintTo(const BlockedLockCase& c, std::ostream* os) { *os << c.name; }
+
+class BlockedLockTest : public SingleInstanceTest,
+                        public ::testing::WithParamInterface<BlockedLockCase> {};
+
+TEST_P(BlockedLockTest, RunsUnguardedThenLocksWhenTheNameIsFree) {
+  auto probe = make();
+  GetParam().plant(probe->lockPath());
+  auto first = make();
+  EXPECT_EQ(first->start(), SingleInstance::Role::Primary);
+  auto second = make();
+  EXPECT_EQ(second->start(), SingleInstance::Role::Primary);
+  first.reset();
+  second.reset();
+
+  const QByteArray planted = QFile::encodeName(probe->lockPath());
+  ASSERT_TRUE(::unlink(planted.constData()) == 0 || ::rmdir(planted.constData()) == 0);
+  auto next = make();
+  EXPECT_EQ(next->start(), SingleInstance::Role::Primary);
+  EXPECT_TRUE(next->isListening());
+  EXPECT_EQ(make()->start(), SingleInstance::Role::Secondary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, BlockedLockTest,
+    ::testing::Values(
+        BlockedLockCase{"Folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }},
+        BlockedLockCase{"DanglingLink",
+                        [](const QString& p) { ASSERT_TRUE(QFile::link("/nonexistent/lock", p)); }},
+        BlockedLockCase{"Fifo",
+                        [](const QString& p) {
+                          ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A folder deep enough that the socket's full name would pass the system's limit: the copies
+// still meet on a shorter name; deeper still, the lock alone keeps them apart.
+TEST_F(SingleInstanceTest, ADeepFolderKeepsOneCopy) {
+  for (const int depth : {80, 200}) {
+    SCOPED_TRACE(depth);
+    QString dir = dir_.path() + u'/';
+    dir += QString(depth - dir.size(), u'd');
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString name = "TfrmBrimvale-Brimvale-x11-_0";
+    SingleInstance first(dir, name);
+    ASSERT_EQ(first.start(), SingleInstance::Role::Primary);
+    if (depth < 100) EXPECT_LT(QFile::encodeName(first.socketPath()).size(), 108);
+    EXPECT_EQ(first.isListening(), depth < 100);
+    QSignalSpy requests(&first, &SingleInstance::foregroundRequested);
+    const bool answered = RunAside([dir, name] {
+      SingleInstance second(dir, name);
+      return second.start() == SingleInstance::Role::Secondary && second.requestForeground(2000);
+    });
+    EXPECT_EQ(answered, depth < 100);
+    SingleInstance third(dir, name);
+    EXPECT_EQ(third.start(), SingleInstance::Role::Secondary);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/linux_shell.h"
 #include "platform/message_box.h"
 #include "platform/reg_file.h"
+#include "platform/session_checks.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 #include "ui/brimvale_f.h"
@@ -16,6 +17,11 @@
 #include <cstdio>
 
 namespace brim {
+
+namespace {
+// A termination signal ends the program within this time, whatever it is doing.
+constexpr int kTerminationDeadlineMs = 900;
+}  // namespace
 
 void BringToFront(QWidget* window) {
   if (!window || !window->isVisible()) return;
@@ -88,6 +94,8 @@ int BrimvaleMain(int argc, char** argv) {
       break;
   }
 
+  // Qt would abort without a display, and wait for good on a session bus that never answers.
+  if (!PrepareDesktopSession(argc, argv)) return kExitFailure;
   QApplication app(argc, argv);
   const QString title = QString::fromLatin1(kApplicationTitle);
   QApplication::setApplicationName(title);
@@ -118,6 +126,7 @@ int BrimvaleMain(int argc, char** argv) {
   SessionEnd sessionEnd([] { QCoreApplication::exit(0); });
   app.installEventFilter(&sessionEnd);
   TerminationSignals signals_;
+  signals_.setHardDeadline(kTerminationDeadlineMs);
   QObject::connect(&signals_, &TerminationSignals::received, &sessionEnd, &SessionEnd::trigger);
 
   RegFileStore registry(RegFileStore::DefaultFile());

@@ -54,7 +54,8 @@ bool AskEmptyTrash(QWidget* owner, int64_t items) {
   auto* box = new QMessageBox(QMessageBox::Question, kTitle, EmptyQuestionText(items),
                               QMessageBox::Yes | QMessageBox::No, owner);
   box->setObjectName(QString::fromLatin1(kEmptyQuestionName));
-  box->setDefaultButton(QMessageBox::Yes);
+  // Deleting for good is never what a stray Enter does: Enter and Escape answer No.
+  box->setDefaultButton(QMessageBox::No);
   box->setEscapeButton(QMessageBox::No);
   box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
   return RunBox(box) == QMessageBox::Yes;

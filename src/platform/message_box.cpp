@@ -28,6 +28,9 @@ class CentredBox final : public QMessageBox {
     QMessageBox::showEvent(event);
     if (QScreen* screen = this->screen())
       move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // Ask for the keyboard outright: a window manager does not always give it to a new
+    // transient window, and then Enter and Escape would reach nothing until a click.
+    activateWindow();
   }
 };
 
@@ -53,6 +56,11 @@ void RunBox(QMessageBox::Icon icon, const QString& text) {
   box->setEscapeButton(ok);
   box->exec();
   delete box.data();
+  // The keyboard goes back to the window the box came from.
+  if (owner && owner->isVisible()) {
+    owner->raise();
+    owner->activateWindow();
+  }
 }
 
 }  // namespace
@@ -72,6 +80,9 @@ void InstallDefaultErrorReport() {
 }
 
 void SetMessageOwner(QWidget* owner) { Owner() = owner; }
+
+ScopedMessageOwner::ScopedMessageOwner(QWidget* owner) : previous_(Owner()) { Owner() = owner; }
+ScopedMessageOwner::~ScopedMessageOwner() { Owner() = previous_; }
 
 void PlainMessageBox(const QString& text) { RunBox(QMessageBox::NoIcon, text); }
 

@@ -2,7 +2,9 @@
 // The program's two message boxes: the default error report and the plain message box. Both block
 // the program's windows while they show, have the application title as caption and show their
 // text as plain text (a message may carry a file name, which must not be read as markup).
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
@@ -17,6 +19,19 @@ inline constexpr char kApplicationTitle[] = "Brimvale";
 // that the tray icon and its menu keep answering while a box is up (Exit must stay reachable).
 // Without an owner they are application-modal.
 void SetMessageOwner(QWidget* owner);
+
+// Makes `owner` the boxes' owner until the end of the scope: a box opened from a dialog belongs
+// to that dialog, comes up over it with the keyboard, and gives the keyboard back when it closes.
+class ScopedMessageOwner {
+ public:
+  explicit ScopedMessageOwner(QWidget* owner);
+  ~ScopedMessageOwner();
+  ScopedMessageOwner(const ScopedMessageOwner&) = delete;
+  ScopedMessageOwner& operator=(const ScopedMessageOwner&) = delete;
+
+ private:
+  QPointer<QWidget> previous_;
+};
 
 // The default error report: stop icon, the message followed by a period, one OK. At most one is
 // open at a time: a report raised while one is showing (a timer firing under it, say) is dropped,

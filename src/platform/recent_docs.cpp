@@ -5,8 +5,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <dirent.h>
@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace brim {
@@ -29,35 +30,57 @@ const char kEmptyXbel[] =
 
 namespace {
 
+// Bus calls whose failure the program drops on purpose (the clear goes on without them).
+Q_LOGGING_CATEGORY(lcBus, "brimvale.bus", QtCriticalMsg)
+
 // The list format of the desktops before XBEL (~/.recently-used): an empty root element.
 const char kEmptyRecentFiles[] = "<?xml version=\"1.0\"?>\n<RecentFiles>\n</RecentFiles>\n";
 
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
 enum class Rewrite { Absent, Unchanged, Written, Failed };
+
+// Writes `bytes` to a new owner-only file beside `path` and renames it over `path`, so the name
+// itself is replaced: a symbolic link there is swapped for a plain file and its target is left
+// as it was, which is what GLib's g_file_set_contents (GTK's own writes) does. By hand because
+// QSaveFile writes through a link to its target, and GLib is not linked here.
+bool ReplaceFile(const QString& path, const QByteArray& bytes) {
+  const QByteArray target = QFile::encodeName(path);
+  QByteArray temp = target + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0600) == 0;
+  for (qsizetype done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += n;
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+  if (!ok) ::unlink(temp.constData());
+  return ok;
+}
 
 // Replaces an existing list with its empty form through a temporary file and a rename, so a
 // program that watches the list never reads half a file. Already empty lists are left as they
-// are: the schedule may run every minute and need not write the disk each time.
+// are: the schedule may run every minute and need not write the disk each time. A link is
+// never written through; one that leads nowhere counts as no list.
 Rewrite RewriteEmpty(const QString& path, const QByteArray& empty) {
-  const QFileInfo info(path);
-  if (!info.exists()) return Rewrite::Absent;
-  if (!info.isFile()) return Rewrite::Failed;
+  const QByteArray native = QFile::encodeName(path);
   struct stat st;
-  if (::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 07777) == 0600 &&
-      st.st_size == empty.size()) {
+  if (::lstat(native.constData(), &st) != 0) return errno == ENOENT ? Rewrite::Absent : Rewrite::Failed;
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target;
+    if (::stat(native.constData(), &target) != 0)
+      return errno == ENOENT ? Rewrite::Absent : Rewrite::Failed;
+  } else if (!S_ISREG(st.st_mode)) {
+    return Rewrite::Failed;
+  } else if ((st.st_mode & 07777) == 0600 && st.st_size == empty.size()) {
     QFile current(path);
     if (current.open(QIODevice::ReadOnly) && current.readAll() == empty) return Rewrite::Unchanged;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return Rewrite::Failed;
   // The list names the user's documents: readable by the owner only, whatever it was before.
-  file.setPermissions(kOwnerOnly);
-  if (file.write(empty) != empty.size()) {
-    file.cancelWriting();
-    return Rewrite::Failed;
-  }
-  return file.commit() ? Rewrite::Written : Rewrite::Failed;
+  return ReplaceFile(path, empty) ? Rewrite::Written : Rewrite::Failed;
 }
 
 // KDE keeps one .desktop file per recent document. Only entries named *.desktop that are plain
@@ -163,10 +186,15 @@ bool ClearActivityManagerStats(int timeoutMs) {
     if (!p.waitForFinished(left)) {
       p.kill();
       p.waitForFinished(1000);
+      qCWarning(lcBus) << "gdbus" << args.value(9) << "got no answer in time";
       return false;
     }
     if (out) *out = p.readAllStandardOutput();
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+      qCWarning(lcBus).noquote() << "gdbus" << args.value(9) << "failed:"
+                                 << QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    return ok;
   };
   const QString seconds = QString::number(std::max(1, (timeoutMs + 999) / 1000));
   // Ask first whether it runs: calling it directly would start the service when it is

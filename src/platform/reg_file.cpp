@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QLoggingCategory>
 #include <QSaveFile>
 
 #include <fcntl.h>
@@ -19,6 +20,8 @@
 namespace brim {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcStore, "brimvale.store", QtCriticalMsg)
 
 // A lock whose owner died is taken over at once, except one killed before it wrote its id into
 // the lock file: that one counts as stale by age. Saves take well under a second (files are
@@ -132,9 +135,14 @@ int32_t Commit(const QString& file, const QString& path, const QList<RegValue>& 
   if (text.size() > kRegMaxFileSize) return kRegInvalidData;
 
   QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return kRegAccessDenied;
-  out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  if (out.write(text) != text.size() || !out.commit()) return kRegAccessDenied;
+  // The old file stays as it was unless the whole new one reached the disk (full disk, size
+  // limit, read-only folder all fail here, most of them only at commit).
+  const bool opened = out.open(QIODevice::WriteOnly);
+  if (opened) out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  if (!opened || out.write(text) != text.size() || !out.commit()) {
+    qCWarning(lcStore).noquote() << "cannot write" << file << ":" << out.errorString();
+    return kRegAccessDenied;
+  }
   return kRegSuccess;
 }
 

@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QDebug>
 #include <QThread>
 #include <QTimer>
 
@@ -14,6 +15,7 @@
 #include <cerrno>
 
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace brim {
@@ -80,12 +82,17 @@ QByteArray CommandRequest(InstanceCommand command) {
 }
 
 QString PrivateDirectoryUnder(const QString& base) {
-  if (base.isEmpty()) return {};
-  const QString dir = base + QStringLiteral("/brimvale-") + QString::number(::geteuid());
+  if (base.isEmpty() || !QDir::isAbsolutePath(base)) return {};
+  // The base must be ours and closed to writing by others, or someone else could have put the
+  // folder (or a link) there first. Links up to the base are the user's own choice.
+  if (!QDir().mkpath(base)) return {};
+  struct stat st {};
+  if (::stat(QFile::encodeName(base).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
+    return {};
+  const QString dir = QDir::cleanPath(base) + QStringLiteral("/brimvale");
   const QByteArray native = QFile::encodeName(dir);
   if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return {};
-  // Someone else may have made it first (it sits in a shared directory): use it only when it is
-  // ours and closed to everyone else, and never through a link.
   return IsOwnPrivateDirectory(dir, false) ? dir : QString();
 }
 
@@ -93,7 +100,12 @@ QString RuntimeDirectory() {
   const QString xdg = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
   if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg) && IsOwnPrivateDirectory(xdg, true))
     return QDir::cleanPath(xdg);
-  return PrivateDirectoryUnder(QDir::tempPath());
+  // Not the shared temporary folder: another user could create our folder there first. The
+  // cache folder lies in the user's home, where only the user can make it.
+  const QString cache = QFile::decodeName(qgetenv("XDG_CACHE_HOME"));
+  return PrivateDirectoryUnder(QDir::isAbsolutePath(cache)
+                                   ? cache
+                                   : QDir::homePath() + QStringLiteral("/.cache"));
 }
 
 QString DisplayKey(const QString& waylandDisplay, const QString& x11Display) {
@@ -134,11 +146,32 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::lockPath() const { return directory_ + u'/' + name_ + QStringLiteral(".lock"); }
-QString SingleInstance::socketPath() const { return directory_ + u'/' + name_ + QStringLiteral(".socket"); }
+QString SingleInstance::socketPath() const {
+  const QString path = directory_ + u'/' + name_ + QStringLiteral(".socket");
+  // A local socket's path has a fixed limit (108 bytes with its end); a deep home can pass it.
+  // Then a short name of the same identity is used; past even that, no socket is served and the
+  // lock alone keeps the copies apart.
+  if (QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path))) return path;
+  const QByteArray hash =
+      QCryptographicHash::hash(name_.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+  return directory_ + u'/' + QString::fromLatin1(hash) + QStringLiteral(".s");
+}
 bool SingleInstance::isListening() const { return server_ && server_->isListening(); }
 
 SingleInstance::Role SingleInstance::start() {
-  if (directory_.isEmpty()) return Role::Primary;
+  if (directory_.isEmpty()) {
+    qWarning().noquote() << "No private folder for the one-copy lock; running unguarded.";
+    return Role::Primary;
+  }
+  // A folder, a link or anything else but a plain file at the lock's name is nobody's lock:
+  // QLockFile would take it as held for good. Run unguarded; a later start locks normally once
+  // the name is free again.
+  struct stat st {};
+  if (::lstat(QFile::encodeName(lockPath()).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    qWarning().noquote() << "The one-copy lock" << lockPath()
+                         << "is not a plain file; running unguarded.";
+    return Role::Primary;
+  }
   lock_ = std::make_unique<QLockFile>(lockPath());
   // A lock whose holder is dead (or is not a process of ours) is taken over at once. Age only
   // matters for a lock QLockFile cannot judge (written under another host name); a live holder
@@ -158,6 +191,9 @@ SingleInstance::Role SingleInstance::start() {
   QLocalServer::removeServer(socketPath());
   if (server_->listen(socketPath()))
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptPeers);
+  else
+    qWarning().noquote() << "Cannot listen on" << socketPath() << "(" << server_->errorString()
+                         << "); a later start cannot bring this copy forward.";
   return Role::Primary;
 }
 

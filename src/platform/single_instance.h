@@ -30,10 +30,12 @@ inline constexpr char kForegroundAck[] = "ok\n";
 QByteArray CommandRequest(InstanceCommand command);
 
 // $XDG_RUNTIME_DIR when it is a directory of ours that only we can enter, else the private
-// directory brimvale-<uid> under the temporary directory. Empty when neither can be had.
+// directory brimvale in the user's cache folder ($XDG_CACHE_HOME, or ~/.cache). Empty when
+// neither can be had.
 QString RuntimeDirectory();
-// `base`/brimvale-<uid>, created 0700 if missing; empty unless it is a real directory (not a
-// symbolic link) owned by us with no access for group or others.
+// `base`/brimvale, created 0700 if missing (and `base` with it); empty unless `base` is ours and
+// writable by nobody else and brimvale is a real directory (not a symbolic link) owned by us
+// with no access for group or others.
 QString PrivateDirectoryUnder(const QString& base);
 
 // The desktop this process talks to, as a word fit for a file name: the Wayland display when

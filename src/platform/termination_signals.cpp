@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace brim {
@@ -14,13 +15,41 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 int gPipe[2] = {-1, -1};
+volatile sig_atomic_t gDeadlineMs = 0;
+volatile sig_atomic_t gFirstSignal = 0;
+
+// The deadline passed: the signal that started it takes its default action now.
+extern "C" void OnDeadline(int) {
+  const int s = gFirstSignal ? int(gFirstSignal) : SIGTERM;
+  ::signal(s, SIG_DFL);
+  ::raise(s);
+  ::_exit(128 + s);
+}
 
 extern "C" void OnTerminationSignal(int signalNumber) {
   const int savedErrno = errno;
   const unsigned char byte = static_cast<unsigned char>(signalNumber);
   // Non-blocking: if the pipe is full, the loop has plenty to wake up for already.
   [[maybe_unused]] const ssize_t written = ::write(gPipe[1], &byte, 1);
+  // The loop may be stuck where it never reads the pipe (a call that does not return); the
+  // first signal also starts a timer that ends the process if the orderly end is not over by then.
+  if (gDeadlineMs > 0 && !gFirstSignal) {
+    gFirstSignal = signalNumber;
+    itimerval timer{};
+    timer.it_value.tv_sec = gDeadlineMs / 1000;
+    timer.it_value.tv_usec = (gDeadlineMs % 1000) * 1000;
+    ::setitimer(ITIMER_REAL, &timer, nullptr);
+  }
   errno = savedErrno;
+}
+
+void DisarmDeadline() {
+  if (gDeadlineMs <= 0) return;
+  const itimerval off{};
+  ::setitimer(ITIMER_REAL, &off, nullptr);
+  ::signal(SIGALRM, SIG_DFL);
+  gDeadlineMs = 0;
+  gFirstSignal = 0;
 }
 
 }  // namespace
@@ -40,8 +69,19 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   for (const int s : kSignals) ::sigaction(s, &action, nullptr);
 }
 
+void TerminationSignals::setHardDeadline(int milliseconds) {
+  if (!notifier_) return;
+  struct sigaction action {};
+  action.sa_handler = OnDeadline;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGALRM, &action, nullptr);
+  gFirstSignal = 0;
+  gDeadlineMs = milliseconds;
+}
+
 TerminationSignals::~TerminationSignals() {
   if (!notifier_) return;
+  DisarmDeadline();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);

@@ -18,6 +18,10 @@ class TerminationSignals : public QObject {
 
   bool isActive() const { return notifier_ != nullptr; }
 
+  // After the first signal, the process ends by that signal's default action unless this
+  // object is destroyed (the orderly end) within `milliseconds`: nothing can keep it alive.
+  void setHardDeadline(int milliseconds);
+
  signals:
   void received(int signalNumber);
 

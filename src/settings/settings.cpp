@@ -2,6 +2,8 @@
 
 #include "shell/registry.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <cstring>
 
@@ -22,9 +24,13 @@ constexpr Flag kFlags[] = {
     {"No Sound", &TSettings::NoSound},
 };
 
-void WriteFlag(RegistryKey& key, const char* name, uint8_t flag) {
+// Failed saves are invisible to the user by design; this is where they can be seen
+// (QT_LOGGING_RULES="brimvale.store.warning=true").
+Q_LOGGING_CATEGORY(lcStore, "brimvale.store", QtCriticalMsg)
+
+int32_t WriteFlag(RegistryKey& key, const char* name, uint8_t flag) {
   const uint8_t number[4] = {flag, 0, 0, 0};
-  key.setValue(name, kRegDword, number, sizeof number);
+  return key.setValue(name, kRegDword, number, sizeof number);
 }
 
 }  // namespace
@@ -61,20 +67,28 @@ int32_t SaveSettings(Registry& registry, const TSettings& settings) {
   if (status != kRegSuccess) return status;
   if (!key) return kRegAccessDenied;
 
-  // Each write's result is ignored: a failed save leaves the options in force for this run.
-  WriteFlag(*key, "Recycle Bin", settings.RecycleBin);
-  WriteFlag(*key, "Recent Docs", settings.RecentDocs);
-  WriteFlag(*key, "Double click", settings.DoubleClick);
-  WriteFlag(*key, "Minute Option", settings.MinuteOption);
+  // Every value is tried even after one fails; the first failure is the outcome, and the
+  // commit on close counts as much as the writes.
+  int32_t outcome = kRegSuccess;
+  const auto keep = [&](const char* what, int32_t result) {
+    if (result == kRegSuccess) return;
+    qCWarning(lcStore) << "saving the options:" << what << "failed with status" << result;
+    if (outcome == kRegSuccess) outcome = result;
+  };
+  keep("Recycle Bin", WriteFlag(*key, "Recycle Bin", settings.RecycleBin));
+  keep("Recent Docs", WriteFlag(*key, "Recent Docs", settings.RecentDocs));
+  keep("Double click", WriteFlag(*key, "Double click", settings.DoubleClick));
+  keep("Minute Option", WriteFlag(*key, "Minute Option", settings.MinuteOption));
   QByteArray minutes = settings.Minutes.toUtf8();
   minutes.append('\0');
-  key->setValue("Minutes", kRegSz, reinterpret_cast<const uint8_t*>(minutes.constData()),
-                uint32_t(minutes.size()));
-  WriteFlag(*key, "No Confirm", settings.NoConfirm);
-  WriteFlag(*key, "No Progress", settings.NoProgress);
-  WriteFlag(*key, "No Sound", settings.NoSound);
-  key->close();
-  return status;
+  keep("Minutes", key->setValue("Minutes", kRegSz,
+                                reinterpret_cast<const uint8_t*>(minutes.constData()),
+                                uint32_t(minutes.size())));
+  keep("No Confirm", WriteFlag(*key, "No Confirm", settings.NoConfirm));
+  keep("No Progress", WriteFlag(*key, "No Progress", settings.NoProgress));
+  keep("No Sound", WriteFlag(*key, "No Sound", settings.NoSound));
+  keep("writing the file", key->close());
+  return outcome;
 }
 
 }  // namespace brim

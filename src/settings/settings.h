@@ -27,7 +27,9 @@ struct TSettings {
 
 // Copies whatever the store holds into `settings`; unreadable values keep what they held.
 void LoadSettings(Registry& registry, TSettings& settings);
-// Writes the record; failures are silent. Returns the status of creating the key.
+// Writes the record. Returns kRegSuccess only when the key was created, every value written and
+// the store committed; else the first failing status (logged under brimvale.store). Nothing is
+// shown to the user either way.
 int32_t SaveSettings(Registry& registry, const TSettings& settings);
 
 }  // namespace brim

@@ -71,7 +71,11 @@ void TAboutBox::UrlMailClick(QObject* sender) {
   const QByteArray target = sender->property("hint").toString().toLocal8Bit();
   const intptr_t result = shell_.ShellExecuteA(parentWidget(), "open", target.constData(), nullptr,
                                                nullptr, brim::SW_SHOWNORMAL);
-  if (result <= 32) brim::ShowPlainMessage(brim::SystemErrorText(shell_.lastError()));
+  if (result <= 32) {
+    // The box is the About box's own, so the keyboard comes back here when it closes.
+    const brim::ScopedMessageOwner owner(this);
+    brim::ShowPlainMessage(brim::SystemErrorText(shell_.lastError()));
+  }
 }
 
 void TAboutBox::cmdCloseClick() { done(QDialog::Accepted); }

@@ -10,7 +10,7 @@ brimvale=$(readlink -f "${1:?brimvale}")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/common.sh"
 e2e_need Xvfb dbus-daemon gdbus gio xdotool
-[ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import gi' 2>/dev/null || { echo "SKIP: python3-gi missing"; exit 77; }
+[ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import gi' 2>/dev/null || { echo "SKIP: python3-gi missing"; exit "$e2e_skip"; }
 [ -x "$brimvale" ] || { echo "FAIL: $brimvale not built"; exit 1; }
 e2e_home sni
 e2e_xvfb

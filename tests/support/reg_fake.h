@@ -16,6 +16,7 @@ struct FakeRegistry : brim::Registry {
   std::vector<std::string> calls;
   int32_t createStatus = brim::kRegSuccess;
   int32_t setStatus = brim::kRegSuccess;
+  int32_t closeStatus = brim::kRegSuccess;
 
   void put(const std::string& key, const std::string& name, uint32_t type,
            std::vector<uint8_t> bytes) {
@@ -59,7 +60,7 @@ struct FakeRegistry : brim::Registry {
     int32_t close() override {
       if (!closed) reg->calls.push_back("close");
       closed = true;
-      return brim::kRegSuccess;
+      return reg->closeStatus;
     }
   };
 

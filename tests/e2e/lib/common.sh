@@ -4,6 +4,8 @@
 
 e2e_pids=()
 e2e_work=
+# The exit code that tells CTest the script could not run here (SKIP_RETURN_CODE).
+e2e_skip=77
 
 e2e_fail() {
   echo "FAIL: $*" >&2
@@ -41,7 +43,7 @@ e2e_built() {
 e2e_need() {
   local tool
   for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit "$e2e_skip"; }
   done
 }
 
