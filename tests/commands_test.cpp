@@ -47,6 +47,7 @@ const std::string kRecent = "SHAddToRecentDocs(2)";
 struct CommandShell : FakeShell {
   std::vector<std::string>* order = nullptr;
   std::function<void(QWidget* owner)> onEmpty;
+  std::function<void()> onCancel;  // set by an empty that can be stopped
   int32_t SHQueryRecycleBinA(const char* root, brim::SHQUERYRBINFO* info) override {
     if (order) order->push_back("query");
     return FakeShell::SHQueryRecycleBinA(root, info);
@@ -55,6 +56,11 @@ struct CommandShell : FakeShell {
     FakeShell::SHEmptyRecycleBinA(owner, root, flags);
     if (onEmpty) onEmpty(owner);
     return 0;
+  }
+  bool CancelEmpty() override {
+    if (!onCancel) return false;
+    onCancel();
+    return true;
   }
 };
 
@@ -602,7 +608,10 @@ INSTANTIATE_TEST_SUITE_P(
                              loop.quit();
                            },
                            0);
+                       // The shell's cancel is the window's Cancel, as in the real shell.
+                       t.shell().onCancel = [&window] { window.cancel(); };
                        loop.exec();
+                       t.shell().onCancel = nullptr;
                      };
                      t.form().trayMessage(brim::WM_TRAYICON, 0, brim::WM_LBUTTONDBLCLK);
                    },

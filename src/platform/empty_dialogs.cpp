@@ -92,6 +92,11 @@ void EmptyProgressWindow::setCancelling() {
   dialog_->setLabelText(QStringLiteral("Stopping after the current item..."));
 }
 
+void EmptyProgressWindow::cancel() {
+  if (!dialog_ || dialog_->wasCanceled()) return;
+  Q_EMIT dialog_->canceled();
+}
+
 QString EmptyFailureText(const EmptyResult& result) {
   QString text = result.itemsFailed == 1
                      ? QStringLiteral("1 item could not be deleted.")

@@ -37,6 +37,8 @@ class EmptyProgressWindow {
 
   void setDone(uint64_t done);
   void setCancelling();
+  // What the Cancel button does: the window goes and onCancel is called (once).
+  void cancel();
 
  private:
   QPointer<QProgressDialog> dialog_;

@@ -50,6 +50,7 @@ struct LinuxShell::Impl {
   TrayIcons tray;
   int lastError = 0;
   bool emptying = false;
+  std::function<void()> stopDeletion;  // set while a deletion runs
   std::shared_ptr<CountJob> count;  // the last count, kept while it may still be stuck
 };
 
@@ -209,6 +210,10 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
         },
         env.progressShowDelayMs);
   }
+  stopDeletion = [&cancel, &window] {
+    cancel = true;
+    if (window) window->cancel();
+  };
   QTimer tick;
   tick.setInterval(100);
   QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -241,6 +246,7 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
   // join is short.
   if (!done) cancel = true;
   worker.join();
+  stopDeletion = nullptr;
   tick.stop();
   window.reset();
   return result;
@@ -266,6 +272,12 @@ intptr_t LinuxShell::ShellExecuteA(QWidget*, const char* verb, const char* file,
 }
 
 int LinuxShell::lastError() const { return impl_->lastError; }
+
+bool LinuxShell::CancelEmpty() {
+  if (!impl_->stopDeletion) return false;
+  impl_->stopDeletion();
+  return true;
+}
 
 bool LinuxShell::emptying() const { return impl_->emptying; }
 

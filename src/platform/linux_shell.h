@@ -41,6 +41,7 @@ class LinuxShell final : public ShellServices {
   intptr_t ShellExecuteA(QWidget* owner, const char* verb, const char* file, const char* parameters,
                          const char* directory, int showCmd) override;
   int lastError() const override;
+  bool CancelEmpty() override;
 
   // True while SHEmptyRecycleBinA runs (its question, deletion or report).
   bool emptying() const;

@@ -84,6 +84,9 @@ class ShellServices {
   virtual intptr_t ShellExecuteA(QWidget* owner, const char* verb, const char* file,
                                  const char* parameters, const char* directory, int showCmd) = 0;
   virtual int lastError() const = 0;
+  // Stops an empty under way as its progress window's Cancel would (the items not wholly removed
+  // stay in the trash); true when one was running. Shells that never run one need not answer.
+  virtual bool CancelEmpty() { return false; }
 };
 
 }  // namespace brim

@@ -4,6 +4,7 @@
 #include "platform/opener.h"
 #include "platform/screen_cursors.h"
 #include "ui/resources.h"
+#include "ui/window_helpers.h"
 #include "ui_about_f.h"
 
 #include <QAbstractButton>
@@ -13,8 +14,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QScreen>
-
 
 TAboutBox::TAboutBox(QWidget* owner, brim::ShellServices& shell, CursorLoader loadLinkCursor)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -22,14 +21,9 @@ TAboutBox::TAboutBox(QWidget* owner, brim::ShellServices& shell, CursorLoader lo
       shell_(shell),
       loadLinkCursor_(loadLinkCursor ? std::move(loadLinkCursor) : CursorLoader(brim::LinkCursor)) {
   brim::InitResources();
-  // 8-point MS Sans Serif where it exists; otherwise a face of like width, then the desktop's.
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
-                    QStringLiteral("Liberation Sans"), QStringLiteral("Helvetica"),
-                    QStringLiteral("Nimbus Sans")});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(8);
-  setFont(font);
+  // Where MS Sans Serif is missing, a face of like width, then the desktop's.
+  setFont(brim::FormFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                          QStringLiteral("Helvetica"), QStringLiteral("Nimbus Sans")}));
   ui->setupUi(this);
   setFixedSize(281, 189);
 
@@ -41,8 +35,7 @@ TAboutBox::TAboutBox(QWidget* owner, brim::ShellServices& shell, CursorLoader lo
   connect(ui->cmdClose, &QAbstractButton::clicked, this, &TAboutBox::cmdCloseClick);
   ui->cmdClose->setFocus();
 
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  brim::CentreOnScreen(*this, QGuiApplication::primaryScreen());
 
   FormCreate();
 }

@@ -1,12 +1,13 @@
 #include "ui/brimvale_f.h"
 
 #include "base/handler.h"
-#include "platform/empty_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/qt_timer.h"
 #include "ui/about_f.h"
+#include "ui/exit_coordinator.h"
 #include "ui/resources.h"
 #include "ui/spin_edit.h"
+#include "ui/window_helpers.h"
 #include "ui_brimvale_f.h"
 
 #include <QApplication>
@@ -21,11 +22,8 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMouseEvent>
-#include <QProgressDialog>
 #include <QPushButton>
-#include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -37,61 +35,17 @@ namespace {
 Q_LOGGING_CATEGORY(lcWindow, "brimvale.window", QtWarningMsg)
 
 constexpr int kQueryBinIntervalMs = 3000;
-// How often a pending Exit looks again whether the runs it ended have returned.
-constexpr int kExitRetryMs = 50;
 constexpr char kTrayTip[] = "Brimvale 2.0";
 
 std::unique_ptr<brim::Timer> MakeTimer(const FormServices& services, QObject* parent) {
   return services.makeTimer ? services.makeTimer(parent) : brim::MakeQtTimer(parent);
 }
 
-// The layout is drawn for 8-point MS Sans Serif; where that face is missing, the desktop's own
-// sans serif at the same size stands in.
-QFont FormFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"),
-                    QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(8);
-  return font;
-}
-
-// Calls back whenever a window (a box, the trash's progress window) is shown in the program.
-class WindowShowWatch : public QObject {
- public:
-  WindowShowWatch(QObject* parent, std::function<void()> shown)
-      : QObject(parent), shown_(std::move(shown)) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow())
-      shown_();
-    return false;
-  }
-
- private:
-  std::function<void()> shown_;
-};
-
-// Counts a running handler of the window for as long as it runs.
-struct RunningScope {
-  int& count;
-  explicit RunningScope(int& c) : count(c) { ++count; }
-  ~RunningScope() { --count; }
-  RunningScope(const RunningScope&) = delete;
-  RunningScope& operator=(const RunningScope&) = delete;
-};
-
 }  // namespace
 
 template <class F>
 void TfrmBrimvale::Handle(F&& handler) {
-  {
-    RunningScope scope(running_);
-    brim::RunHandler(std::forward<F>(handler));
-  }
-  ResumeExit();
+  exit_.Handle(std::forward<F>(handler));
 }
 
 TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
@@ -100,16 +54,18 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
       ui_(std::make_unique<Ui::TfrmBrimvale>()),
       cleaner_(*services_.shell, Settings),
       schedule_(MakeTimer(services_, this),
-                [this] {
-                  {
-                    RunningScope scope(running_);
-                    cleaner_.EmptySelected();
-                  }
-                  ResumeExit();
-                }),
-      tmrQueryBin_(MakeTimer(services_, this)) {
+                [this] { exit_.Count([this] { cleaner_.EmptySelected(); }); }),
+      tmrQueryBin_(MakeTimer(services_, this)),
+      exit_(
+          this,
+          [this] {
+            deleteLater();
+            close();
+          },
+          [this] { return services_.shell->CancelEmpty(); }) {
   cleaner_.setOwner(this);
-  setFont(FormFont());
+  // Where MS Sans Serif is missing, the desktop's own sans serif stands in.
+  setFont(brim::FormFont({QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()}));
   ui_->setupUi(this);
   setWindowTitle(QStringLiteral("Brimvale"));
   setWindowIcon(brim::MainIcon());
@@ -319,64 +275,7 @@ void TfrmBrimvale::ShowOptions() {
 
 void TfrmBrimvale::Exit() {
   Closing = 1;
-  // Freeing the window under a nested run would pull the window out from under the handler
-  // that opened it: end those runs first and go once they have all returned.
-  if (EndNestedRuns()) {
-    if (running_ > 0) {
-      // Resumed by an event: the last running handler's return, or a window it opens meanwhile
-      // (which the resumed Exit then ends).
-      if (!exitWatch_) {
-        exitWatch_ = new WindowShowWatch(this, [this] { QueueExit(); });
-        QApplication::instance()->installEventFilter(exitWatch_);
-      }
-      return;
-    }
-    // A box outside every handler: looked at again shortly.
-    QTimer::singleShot(kExitRetryMs, this, [this] { brim::RunHandler([this] { Exit(); }); });
-    return;
-  }
-  deleteLater();
-  close();
-}
-
-void TfrmBrimvale::ResumeExit() {
-  if (exitWatch_ && running_ == 0) QueueExit();
-}
-
-void TfrmBrimvale::QueueExit() {
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (!exitWatch_) return;  // an earlier call has run Exit already
-        delete exitWatch_;
-        exitWatch_ = nullptr;
-        brim::RunHandler([this] { Exit(); });
-      },
-      Qt::QueuedConnection);
-}
-
-bool TfrmBrimvale::EndNestedRuns() {
-  bool found = false;
-  // Innermost first: each answer ends that box's loop once control is back in it. The bound
-  // only guards against a box that will not go.
-  for (int i = 0; i < 16; ++i) {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) break;
-    found = true;
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (box && box->escapeButton()) box->escapeButton()->click();  // No to the trash question
-    else if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-    else modal->close();
-  }
-  // The trash's progress window is modeless; its Cancel stops after the current item.
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    auto* progress = qobject_cast<QProgressDialog*>(window);
-    if (!progress || progress->objectName() != QLatin1String(brim::kEmptyProgressName)) continue;
-    found = true;
-    if (auto* cancel = progress->findChild<QPushButton*>()) cancel->click();
-    else progress->close();
-  }
-  return found || running_ > 0;
+  exit_.Exit();
 }
 
 void TfrmBrimvale::trayMessage(uint32_t message, uintptr_t, intptr_t lParam) {
@@ -579,10 +478,7 @@ void TfrmBrimvale::keyPressEvent(QKeyEvent* event) {
 void TfrmBrimvale::PlaceOnce() {
   if (placed_) return;
   placed_ = true;
-  if (QScreen* screen = this->screen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
+  brim::CentreOnScreen(*this, screen());
 }
 
 void TfrmBrimvale::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 // controls, the menus, the timers and the tray icon's record, and runs the start-up sequence.
 #include "cleaning/cleaning.h"
 #include "cleaning/schedule.h"
+#include "ui/exit_coordinator.h"
 #include "shell/shell.h"
 #include "shell/timer.h"
 #include "settings/settings.h"
@@ -161,26 +162,19 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   void SetSubOptionsEnabled();
   void CreateMenus();
   void SetRecycleBinItems();
-  // Runs a handler that may open a nested run (a modal box, the trash's windows), counting it
-  // so that Exit knows when those runs have unwound.
+  // Runs a handler that may open a nested run (a modal box, the trash's windows), counted so
+  // that Exit knows when those runs have unwound.
   template <class F>
   void Handle(F&& handler);
-  // Ends the modal runs and the trash's progress still open; true while anything of the
-  // window is still running below the caller.
-  bool EndNestedRuns();
-  // Runs a waiting Exit once the last running handler has returned.
-  void ResumeExit();
-  void QueueExit();
 
   FormServices services_;
   std::unique_ptr<Ui::TfrmBrimvale> ui_;
   brim::Cleaner cleaner_;
   brim::MinuteSchedule schedule_;
   std::unique_ptr<brim::Timer> tmrQueryBin_;
+  brim::ExitCoordinator exit_;
   std::unique_ptr<QMenu> popupMenu_;  // no parent: a modal box of the window must not block it
   QIcon trayPicture_;
-  int running_ = 0;  // handlers of the window now running, nested runs included
-  QObject* exitWatch_ = nullptr;  // set while Exit waits for running handlers to return
   bool placed_ = false;  // centred on the first show, then left where the user puts it
   bool trayIconSeen_ = true;
   bool minimisedForTray_ = false;  // minimised by HideToTray for want of a notification area
