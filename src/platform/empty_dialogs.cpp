@@ -1,5 +1,6 @@
 #include "platform/empty_dialogs.h"
 
+#include "platform/message_box.h"
 #include "platform/opener.h"
 #include "platform/trash.h"
 
@@ -29,16 +30,6 @@ QString ProgressText(uint64_t done, int64_t total) {
   return QStringLiteral("Deleting items: %1 of %2").arg(done).arg(total);
 }
 
-// Runs a message box modally. The box lives on the heap because the owner may be destroyed
-// while the nested loop runs, taking the box with it.
-int RunBox(QMessageBox* box) {
-  QPointer<QMessageBox> guard(box);
-  const int answer = box->exec();
-  if (!guard) return QMessageBox::NoButton;
-  delete box;
-  return answer;
-}
-
 }  // namespace
 
 QString EmptyQuestionText(int64_t items) {
@@ -58,7 +49,7 @@ bool AskEmptyTrash(QWidget* owner, int64_t items) {
   box->setDefaultButton(QMessageBox::No);
   box->setEscapeButton(QMessageBox::No);
   box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
-  return RunBox(box) == QMessageBox::Yes;
+  return RunModalBox(box) == QMessageBox::Yes;
 }
 
 EmptyProgressWindow::EmptyProgressWindow(QWidget* owner, int64_t total,
@@ -116,7 +107,7 @@ void ReportEmptyFailures(QWidget* owner, const EmptyResult& result) {
   box->setObjectName(QString::fromLatin1(kEmptyReportName));
   box->setTextFormat(Qt::PlainText);  // names are shown as they are, never as markup
   box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
-  RunBox(box);
+  RunModalBox(box);
 }
 
 }  // namespace brim

@@ -41,11 +41,10 @@ QPointer<QWidget>& Owner() {
 
 // QMessageBox wraps a text wider than about half the screen on its own.
 // Modal to the owner, not to the application: an application-modal box would also block the
-// tray icon's own window, and with it the tray menu's Exit. On the heap and watched, because the
-// owner frees its children and may go away while the box is up.
+// tray icon's own window, and with it the tray menu's Exit.
 void RunBox(QMessageBox::Icon icon, const QString& text) {
   QWidget* owner = Owner();
-  QPointer<QMessageBox> box = new CentredBox(owner);
+  auto* box = new CentredBox(owner);
   box->setIcon(icon);
   box->setWindowTitle(QString::fromLatin1(kApplicationTitle));
   box->setTextFormat(Qt::PlainText);
@@ -54,16 +53,24 @@ void RunBox(QMessageBox::Icon icon, const QString& text) {
   QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box->setDefaultButton(ok);
   box->setEscapeButton(ok);
-  box->exec();
-  delete box.data();
+  RunModalBox(box);
+}
+
+}  // namespace
+
+int RunModalBox(QMessageBox* box) {
+  QPointer<QMessageBox> guard(box);
+  QPointer<QWidget> owner = box->parentWidget();
+  const int answer = box->exec();
+  if (!guard) return QMessageBox::NoButton;
+  delete box;
   // The keyboard goes back to the window the box came from.
   if (owner && owner->isVisible()) {
     owner->raise();
     owner->activateWindow();
   }
+  return answer;
 }
-
-}  // namespace
 
 bool ShowErrorReport(const QString& message) {
   if (gReportShowing) return false;

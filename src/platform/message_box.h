@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace brim {
@@ -32,6 +33,11 @@ class ScopedMessageOwner {
  private:
   QPointer<QWidget> previous_;
 };
+
+// Runs a box made on the heap modally and frees it; the keyboard then goes back to the box's
+// owner. The owner frees its children and may go away during the run, taking the box with it:
+// the answer is then NoButton.
+int RunModalBox(QMessageBox* box);
 
 // The default error report: stop icon, the message followed by a period, one OK. At most one is
 // open at a time: a report raised while one is showing (a timer firing under it, say) is dropped,
