@@ -37,8 +37,10 @@ install_missing() {
 
 deps() { install_missing "${PACKAGES[@]}"; }
 
+# Warnings are errors only where the test command builds (CI's compiler is the one pinned here);
+# a plain build leaves them warnings, so a newer compiler never stops it.
 build() {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_WERROR="${1:-OFF}" >/dev/null
   cmake --build build -j"$(nproc)"
 }
 
@@ -81,7 +83,7 @@ case "${1:-}" in
     exec ./build/brimvale
     ;;
   test)
-    deps; build
+    deps; build ON
     cd build && ctest --output-on-failure -j"$(nproc)"
     ;;
   package) package ;;

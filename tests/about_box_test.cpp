@@ -136,7 +136,9 @@ TEST_F(AboutBoxTest, OnlyTheButtonsTakeFocusCloseFirst) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
   EXPECT_EQ(QApplication::focusWidget(), readme);
   for (QWidget* w : box->findChildren<QWidget*>())
-    if (w != close && w != readme) EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
+    if (w != close && w != readme) {
+      EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
+    }
 }
 
 TEST_F(AboutBoxTest, EnterRightAfterOpeningCloses) {
@@ -196,7 +198,7 @@ TEST_F(AboutBoxTest, FailedOpenShowsTheSystemTextAndTheBoxStaysOpen) {
     EXPECT_TRUE(QTest::qWaitForWindowActive(msg));
     caption = msg->windowTitle();
     text = msg->text();
-    buttons = msg->buttons().size();
+    buttons = static_cast<int>(msg->buttons().size());
     EXPECT_EQ(msg->icon(), QMessageBox::NoIcon);
     QTest::keyClick(msg, Qt::Key_Escape);  // Escape answers the one button as Enter would
   });

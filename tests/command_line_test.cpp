@@ -27,7 +27,9 @@ TEST_P(CommandLineTest, Parses) {
   const LineCase& c = GetParam();
   const CommandLine line = brim::ParseCommandLine(QStringList{"brimvale"} + c.args);
   EXPECT_EQ(line.action, c.action) << line.error.toStdString();
-  if (c.action == Action::Run) EXPECT_EQ(line.command, c.command);
+  if (c.action == Action::Run) {
+    EXPECT_EQ(line.command, c.command);
+  }
   if (c.action == Action::Error) {
     EXPECT_TRUE(line.error.contains(QString::fromLatin1(c.errorContains))) << line.error.toStdString();
     EXPECT_FALSE(line.error.contains('\n')) << "one line";

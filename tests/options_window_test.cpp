@@ -84,8 +84,12 @@ TEST_P(Layout, PlaceSizeAndCaption) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->parentWidget(), p.inGroup ? form.GroupBox1 : form.centralWidget());
   EXPECT_EQ(w->pos(), QPoint(p.x, p.y));
-  if (p.width > 0) EXPECT_EQ(w->width(), p.width);
-  if (p.height > 0) EXPECT_EQ(w->height(), p.height);
+  if (p.width > 0) {
+    EXPECT_EQ(w->width(), p.width);
+  }
+  if (p.height > 0) {
+    EXPECT_EQ(w->height(), p.height);
+  }
   QString text = w->property("text").toString();
   if (auto* box = qobject_cast<QGroupBox*>(w)) text = box->title();
   EXPECT_EQ(text, p.text);
@@ -223,7 +227,9 @@ TEST_P(StartUp, ControlsScheduleAndApplyFollowTheStore) {
   for (QCheckBox* sub : {form.chkNoConfirm, form.chkNoProgress, form.chkNoSound})
     EXPECT_EQ(sub->isEnabled(), form.chkRecycle->isChecked());
   EXPECT_EQ(tmrDocs().enabled(), c.scheduled);
-  if (c.scheduled) EXPECT_EQ(form.schedule().ScheduleMinutes(), QString(c.text));
+  if (c.scheduled) {
+    EXPECT_EQ(form.schedule().ScheduleMinutes(), QString(c.text));
+  }
   EXPECT_FALSE(form.isVisible());
   EXPECT_TRUE(errors_.empty());
 }

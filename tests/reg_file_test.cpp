@@ -231,7 +231,9 @@ class RoundTrip : public RegFile, public ::testing::WithParamInterface<TypeCase>
 TEST_P(RoundTrip, TypeAndBytesSurviveSaves) {
   const TypeCase& c = GetParam();
   ASSERT_EQ(Save(store_, c.name, c.type, c.bytes), kRegSuccess);
-  if (c.line) EXPECT_TRUE(ReadAll(path()).contains(QByteArray(c.line) + "\n")) << ReadAll(path()).toStdString();
+  if (c.line) {
+    EXPECT_TRUE(ReadAll(path()).contains(QByteArray(c.line) + "\n")) << ReadAll(path()).toStdString();
+  }
   // A later save by someone else re-reads and rewrites the file.
   RegFileStore other(path());
   ASSERT_EQ(Save(other, "Other", kRegDword, {1, 0, 0, 0}), kRegSuccess);

@@ -466,7 +466,9 @@ TEST_F(SingleInstanceTest, ADeepFolderKeepsOneCopy) {
     const QString name = "TfrmBrimvale-Brimvale-x11-_0";
     SingleInstance first(dir, name);
     ASSERT_EQ(first.start(), SingleInstance::Role::Primary);
-    if (depth < 100) EXPECT_LT(QFile::encodeName(first.socketPath()).size(), 108);
+    if (depth < 100) {
+      EXPECT_LT(QFile::encodeName(first.socketPath()).size(), 108);
+    }
     EXPECT_EQ(first.isListening(), depth < 100);
     QSignalSpy requests(&first, &SingleInstance::foregroundRequested);
     const bool answered = RunAside([dir, name] {

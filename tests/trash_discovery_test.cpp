@@ -68,7 +68,9 @@ constexpr uid_t kUser = 4242;  // a user the checks compare against; root can ow
 
 void OwnedDir(const std::string& p, uid_t uid, mode_t mode = 0700) {
   MkDirs(p, mode);
-  if (IsRoot()) ASSERT_EQ(lchown(p.c_str(), uid, uid), 0);
+  if (IsRoot()) {
+    ASSERT_EQ(lchown(p.c_str(), uid, uid), 0);
+  }
   chmod(p.c_str(), mode);
 }
 

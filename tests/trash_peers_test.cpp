@@ -79,7 +79,9 @@ TEST_F(TrashPeers, WhatPeersTrashIsCountedAndGoneAfterEmptying) {
   EXPECT_EQ(Lines(Peer("trash-list")), 6);
   bool gioList = false;
   int gioCount = GioListCount(&gioList);
-  if (gioList) EXPECT_EQ(gioCount, 6);
+  if (gioList) {
+    EXPECT_EQ(gioCount, 6);
+  }
 
   brim::TrashPaths paths;
   paths.uid = getuid();

@@ -182,7 +182,8 @@ bool ClearActivityManagerStats(int timeoutMs) {
     p.setStandardInputFile(QProcess::nullDevice());
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start(gdbus, args);
-    const int left = std::max<qint64>(1, timeoutMs - clock.elapsed());
+    // At most timeoutMs, so it fits.
+    const int left = static_cast<int>(std::max<qint64>(1, timeoutMs - clock.elapsed()));
     if (!p.waitForFinished(left)) {
       p.kill();
       p.waitForFinished(1000);
