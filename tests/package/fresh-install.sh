@@ -92,7 +92,7 @@ fi
 
 page=$(in_root "man -w brimvale" 2>&1) || bad "man -w brimvale: $page"
 [ "$page" = /usr/share/man/man1/brimvale.1.gz ] || bad "manual page at: $page"
-in_root "man -P cat brimvale 2>&1 | grep -q 'turn that off'" || bad "man brimvale does not show the page"
+in_root "man -P cat brimvale 2>&1 | grep -Eq 'turn +that +off'" || bad "man brimvale does not show the page"
 
 for file in /usr/bin/brimvale /etc/xdg/autostart/brimvale.desktop \
   /usr/share/applications/example.larchmoor.Brimvale.desktop \
