@@ -85,6 +85,8 @@ if e2e_wait 10 'e2e_tray_icon >/dev/null'; then
   echo "ok: start-up reached the tray beside a wedged bus"
 else
   e2e_fail "no tray icon beside a wedged bus"
+  e2e_running && echo "(the program runs)" || echo "(the program has ended)"
+  cat "$e2e_work/trayer.log"
 fi
 grep -q 'session bus does not answer' "$e2e_work/brimvale.log" ||
   e2e_fail "no line about the bus on stderr"

@@ -79,6 +79,9 @@ e2e_trayer() {
     --expand true --transparent false >"$e2e_work/trayer.log" 2>&1 &
   e2e_pids+=($!)
   e2e_tray_pid=$!
+  # Its panel is up before anything looks for a tray, so a loaded machine cannot reorder them.
+  e2e_wait 10 'xdotool search --pid "$e2e_tray_pid" >/dev/null 2>&1' ||
+    echo "note: trayer shows no window after 10 s" >&2
 }
 
 # A window manager, for window states (minimised, taskbar hints).
