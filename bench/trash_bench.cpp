@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,6 +130,9 @@ std::string BuildTrash(const std::string& home, Shape shape, int flatCount) {
 
 int64_t CountFiles(const std::string& trash) { return brim::CountTrashItems({trash}); }
 
+// The maximum RSS of the last child that Run waited for, in KiB.
+long childMaxRssKiB = -1;
+
 // Runs a program with HOME and XDG_DATA_HOME pointed at the bench home; true on exit status 0.
 bool Run(const std::vector<std::string>& argv, const std::string& home) {
   std::vector<std::string> env;
@@ -153,9 +157,32 @@ bool Run(const std::vector<std::string>& argv, const std::string& home) {
   posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) return false;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  childMaxRssKiB = usage.ru_maxrss;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when missing.
+long StatusKiB(const char* key) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long v = -1;
+  const size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f))
+    if (!std::strncmp(line, key, n) && line[n] == ':') v = std::atol(line + n + 1);
+  std::fclose(f);
+  return v;
+}
+
+// Sets the peak RSS (VmHWM) to the current RSS, so what a run adds can be read after it.
+bool ResetPeakRss() {
+  FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (!f) return false;
+  const bool ok = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && ok;
 }
 
 std::string Be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
@@ -280,6 +307,7 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
   std::fflush(stdout);
   std::map<std::string, std::vector<double>> times;
   std::map<std::string, int> failures;
+  std::map<std::string, std::vector<double>> memories;  // MiB: growth for ours, max RSS for peers
   int serial = 0;
   for (int r = 0; r < rounds; ++r) {
     for (size_t k = 0; k < contenders.size(); ++k) {
@@ -290,11 +318,28 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
       const int doomed = c.prepare ? c.prepare(home, shape) : 0;
       const int64_t thumbsBefore = c.prepare ? CountThumbnails(home) : 0;
       int64_t before = CountFiles(trash);
+      childMaxRssKiB = -1;
+      const bool peakReset = ResetPeakRss();
+      const long rss0 = StatusKiB("VmRSS");
       const double cpu0 = CpuSeconds();
       auto t0 = Clock::now();
       bool ok = c.run(home, trash);
       double secs = std::chrono::duration<double>(Clock::now() - t0).count();
       const double cpu = CpuSeconds() - cpu0;
+      // Ours runs in this process: its peak RSS above what the process held before. A peer is a
+      // child: its own maximum RSS, from wait4.
+      std::string memory;
+      char memBuf[64];
+      if (childMaxRssKiB >= 0) {
+        std::snprintf(memBuf, sizeof memBuf, "max RSS %.1f MiB", double(childMaxRssKiB) / 1024);
+        memory = memBuf;
+        memories[c.name].push_back(double(childMaxRssKiB) / 1024);
+      } else if (peakReset && rss0 >= 0) {
+        const double grew = double(StatusKiB("VmHWM") - rss0) / 1024;
+        std::snprintf(memBuf, sizeof memBuf, "peak RSS +%.1f MiB", grew);
+        memory = memBuf;
+        memories[c.name].push_back(grew);
+      }
       int64_t left = CountFiles(trash);
       if (c.prepare && CountThumbnails(home) != thumbsBefore - doomed) {
         std::printf("  round %d %-10s wrong thumbnails: %lld of %lld left, expected %lld\n", r + 1,
@@ -309,8 +354,8 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
                     Seconds(secs).c_str());
       } else {
         times[c.name].push_back(secs);
-        std::printf("  round %d %-10s %s (cpu %s)\n", r + 1, c.name.c_str(), Seconds(secs).c_str(),
-                    Seconds(cpu).c_str());
+        std::printf("  round %d %-10s %s (cpu %s, %s)\n", r + 1, c.name.c_str(),
+                    Seconds(secs).c_str(), Seconds(cpu).c_str(), memory.c_str());
       }
       std::fflush(stdout);
       // Clear away whatever is left, untimed, so the next build starts from a clean directory.
@@ -322,7 +367,8 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
     }
   }
   double ours = Median(times[contenders[0].name]);
-  std::printf("  %-10s %10s %8s\n", "median", "time", "x ours");
+  std::printf("  %-10s %10s %8s %10s %12s\n", "median", "time", "x ours", "x rm -rf", "memory");
+  const double rmMedian = Median(times["rm -rf"]);
   for (const Contender& c : contenders) {
     auto& v = times[c.name];
     if (v.empty()) {
@@ -330,7 +376,12 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
       continue;
     }
     double m = Median(v);
-    std::printf("  %-10s %10s %8.2f%s\n", c.name.c_str(), Seconds(m).c_str(), ours > 0 ? m / ours : 0,
+    char mem[48] = "-";
+    if (!memories[c.name].empty())
+      std::snprintf(mem, sizeof mem, "%s%.1f MiB", c.name == "ours" || c.name == "thumbs" ? "+" : "",
+                    Median(memories[c.name]));
+    std::printf("  %-10s %10s %8.2f %10.2f %12s%s\n", c.name.c_str(), Seconds(m).c_str(),
+                ours > 0 ? m / ours : 0, rmMedian > 0 ? m / rmMedian : 0, mem,
                 failures[c.name] ? "  (some rounds failed)" : "");
   }
   const auto& thumbs = times["thumbs"];
@@ -388,17 +439,32 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 2;
   }
-  if (std::string(argv[1]) == "--empty" && argc == 3) {
-    // Profiling aid: empty one trash directory and say what happened.
-    brim::EmptyResult r = brim::EmptyTrashDirectories({argv[2]});
-    std::printf("removed %llu, failed %llu\n", (unsigned long long)r.itemsRemoved,
-                (unsigned long long)r.itemsFailed);
+  if (std::string(argv[1]) == "--empty" && (argc == 3 || argc == 4)) {
+    // Profiling aid: empty one trash directory (with a thumbnail cache when given) and say what
+    // happened.
+    std::unique_ptr<brim::ThumbnailPurge> purge;
+    if (argc == 4) purge = brim::ThumbnailPurge::Open(argv[3], argv[2]);
+    brim::EmptyControl control;
+    control.observer = purge.get();
+    const double cpu0 = CpuSeconds();
+    auto t0 = Clock::now();
+    brim::EmptyResult r = brim::EmptyTrashDirectories({argv[2]}, control);
+    const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+    std::printf("removed %llu, failed %llu, %llu thumbnails deleted; %s (cpu %s)\n",
+                (unsigned long long)r.itemsRemoved, (unsigned long long)r.itemsFailed,
+                purge ? (unsigned long long)purge->thumbnailsDeleted() : 0ULL,
+                Seconds(secs).c_str(), Seconds(CpuSeconds() - cpu0).c_str());
     return r.itemsFailed ? 1 : 0;
   }
-  if (std::string(argv[1]) == "--build" && argc == 4) {
+  if (std::string(argv[1]) == "--build" && (argc == 4 || argc == 5 || argc == 6)) {
+    // Profiling aid: <home> flat|nested|chain [flat count] [thumbs]
     std::string shape = argv[3];
-    BuildTrash(argv[2], shape == "chain" ? Shape::Chain : shape == "nested" ? Shape::Nested : Shape::Flat,
-               10000);
+    const Shape s = shape == "chain" ? Shape::Chain : shape == "nested" ? Shape::Nested : Shape::Flat;
+    BuildTrash(argv[2], s, argc >= 5 ? std::atoi(argv[4]) : 10000);
+    if (argc == 6) {
+      thumbnailCount = std::atoi(argv[5]);
+      BuildThumbnailCache(argv[2], s);
+    }
     return 0;
   }
   std::string work = argv[1];

@@ -56,6 +56,46 @@ int ReadEntries(int dirFd, std::vector<DirEntry>& out, bool rewind,
   });
 }
 
+int DirStream::Rewind() {
+  if (lseek(fd_, 0, SEEK_SET) < 0) return errno;
+  len_ = pos_ = 0;
+  ended_ = false;
+  return 0;
+}
+
+int DirStream::Next(std::vector<DirEntry>& out, size_t max, const std::atomic<bool>* stop) {
+  out.clear();
+  if (!buf_) {
+    own_ = std::make_unique<char[]>(kDirBufSize);
+    buf_ = own_.get();
+  }
+  while (out.size() < max && !ended_) {
+    if (pos_ == len_) {
+      if (stop && stop->load(std::memory_order_relaxed)) return ECANCELED;
+      ssize_t n = getdents64(fd_, buf_, kDirBufSize);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (n == 0) {
+        ended_ = true;
+        break;
+      }
+      len_ = static_cast<size_t>(n);
+      pos_ = 0;
+    }
+    while (pos_ < len_ && out.size() < max) {
+      RawDirent d;
+      std::memcpy(&d, buf_ + pos_, offsetof(RawDirent, name));
+      if (d.reclen == 0 || pos_ + d.reclen > len_) return EIO;
+      const char* name = buf_ + pos_ + offsetof(RawDirent, name);
+      pos_ += d.reclen;
+      if (!IsDots(name)) out.push_back(DirEntry{static_cast<ino_t>(d.ino), d.type, std::string(name)});
+    }
+  }
+  return 0;
+}
+
 int64_t CountEntries(int dirFd) {
   int64_t n = 0;
   int err = ForEach(dirFd, false, nullptr, [&](ino_t, unsigned char, const char*) { ++n; });

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,30 @@ struct DirEntry {
 // 0 or errno; ECANCELED once `stop` is set (checked between batches of entries).
 int ReadEntries(int dirFd, std::vector<DirEntry>& out, bool rewind = false,
                 const std::atomic<bool>* stop = nullptr);
+// Reads a directory a part at a time, so a folder of millions of entries never sits in memory
+// whole. Entries removed after they were read do not come back, and the reading goes on where it
+// stopped: the way a folder is emptied while it is being read.
+class DirStream {
+ public:
+  // `buffer` (kDirBufSize bytes, outliving the stream) saves an allocation per folder; null
+  // makes one.
+  static constexpr size_t kDirBufSize = 64 * 1024;
+  explicit DirStream(int dirFd, char* buffer = nullptr) : fd_(dirFd), buf_(buffer) {}
+  // From the start of the folder again.
+  int Rewind();
+  // Replaces `out` with up to `max` further entries; none once the folder is read to its end.
+  // 0 or errno; ECANCELED once `stop` is set (checked between system calls).
+  int Next(std::vector<DirEntry>& out, size_t max, const std::atomic<bool>* stop = nullptr);
+  bool ended() const { return ended_; }
+
+ private:
+  int fd_;
+  char* buf_;
+  std::unique_ptr<char[]> own_;
+  size_t len_ = 0, pos_ = 0;
+  bool ended_ = false;
+};
+
 // Number of entries but . and .. of a freshly opened directory, or -1 with errno set.
 int64_t CountEntries(int dirFd);
 

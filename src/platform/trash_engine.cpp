@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -33,7 +34,6 @@ namespace brim {
 namespace {
 
 using trash_detail::DirEntry;
-using trash_detail::ReadEntries;
 
 constexpr size_t kMaxFailures = 20;
 // Open descriptors kept per walk; deeper ancestors are closed and found again through "..".
@@ -41,6 +41,9 @@ constexpr size_t kFdWindow = 32;
 // Subfolder names waiting along the current path; beyond this, ancestors forget their lists
 // and read their folder again on the way back, so memory stays near one folder's worth.
 constexpr size_t kPendingCap = 65536;
+// Entries of one folder read and removed at a time (rm's fts reads 100,000): beyond a few
+// thousand the inode order gains little, and memory stays a few MiB whatever the folder holds.
+constexpr size_t kItemBatch = 65536;
 // Entries removed between two looks at the cancel flag: a few microseconds of work.
 constexpr unsigned kCancelStride = 64;
 // Fresh starts of one item's walk after another program removed the path under it.
@@ -299,44 +302,48 @@ class Remover {
     // Only a second reading can meet entries that failed before.
     const bool skipping = f.rescan && !f.skip.empty();
     if (skipping) std::sort(f.skip.begin(), f.skip.end());
-    int err = ReadEntries(f.fd.get(), entries_, /*rewind=*/f.rescan, shared_.control.cancel);
+    trash_detail::DirStream stream(f.fd.get(), dirBuf_.get());
+    int err = f.rescan ? stream.Rewind() : 0;
     f.listed = f.rescan = true;
-    if (err == ECANCELED) return !shared_.Cancelled();
-    // ENOENT: the folder was removed under us, so nothing is left in it.
-    if (err == ENOENT) return true;
-    if (err) {
-      shared_.Fail(PathOf(""), err);
-      f.failed = true;
-      return true;
-    }
-    std::sort(entries_.begin(), entries_.end(),
-              [](const DirEntry& a, const DirEntry& b) { return a.ino < b.ino; });
     unsigned sinceCheck = 0;
-    for (DirEntry& e : entries_) {
-      if (++sinceCheck == kCancelStride) {
-        sinceCheck = 0;
-        if (shared_.Cancelled()) {
-          entries_.clear();
-          return false;
+    while (err == 0) {
+      err = stream.Next(entries_, kItemBatch, shared_.control.cancel);
+      if (err || entries_.empty()) break;
+      std::sort(entries_.begin(), entries_.end(),
+                [](const DirEntry& a, const DirEntry& b) { return a.ino < b.ino; });
+      for (DirEntry& e : entries_) {
+        if (++sinceCheck == kCancelStride) {
+          sinceCheck = 0;
+          if (shared_.Cancelled()) {
+            entries_.clear();
+            return false;
+          }
         }
+        if (skipping && std::binary_search(f.skip.begin(), f.skip.end(), e.ino)) continue;
+        if (e.type != DT_DIR) {
+          int uerr = UnlinkAt(f.fd.get(), e.name.c_str());
+          if (uerr == 0) {
+            if (shared_.observer) Removed(RelativePath(e.name));
+            continue;
+          }
+          if (uerr != EISDIR) {
+            Fail(f, e.ino, e.name, uerr);
+            continue;
+          }
+        }
+        f.subdirs.push_back({e.ino, std::move(e.name)});
       }
-      if (skipping && std::binary_search(f.skip.begin(), f.skip.end(), e.ino)) continue;
-      if (e.type != DT_DIR) {
-        int uerr = UnlinkAt(f.fd.get(), e.name.c_str());
-        if (uerr == 0) {
-          if (shared_.observer) Removed(RelativePath(e.name));
-          continue;
-        }
-        if (uerr != EISDIR) {
-          Fail(f, e.ino, e.name, uerr);
-          continue;
-        }
-      }
-      f.subdirs.push_back({e.ino, std::move(e.name)});
     }
     entries_.clear();
-    // Entered from the back: keep ascending inode order.
-    std::reverse(f.subdirs.begin(), f.subdirs.end());
+    if (err == ECANCELED) return !shared_.Cancelled();
+    // ENOENT: the folder was removed under us, so nothing is left in it.
+    if (err && err != ENOENT) {
+      shared_.Fail(PathOf(""), err);
+      f.failed = true;
+    }
+    // Entered from the back, in ascending inode order.
+    std::sort(f.subdirs.begin(), f.subdirs.end(),
+              [](const Pending& a, const Pending& b) { return a.ino > b.ino; });
     pending_ += f.subdirs.size();
     if (pending_ > kPendingCap) {
       for (size_t i = 0; i + 1 < stack_.size(); ++i) {
@@ -478,6 +485,7 @@ class Remover {
   const std::string* item_ = nullptr;
   std::vector<Frame> stack_;
   std::vector<DirEntry> entries_;
+  std::unique_ptr<char[]> dirBuf_ = std::make_unique<char[]>(trash_detail::DirStream::kDirBufSize);
   size_t pending_ = 0;
 };
 
@@ -534,15 +542,10 @@ End RemoveOne(Remover& remover, Shared& shared, TrashRoot& root, const DirEntry&
   return end;
 }
 
-// Every item of files/. Plain entries go on this thread: unlinks in one folder serialise on its
-// lock, so a second thread only adds contention there. Folders are spread over two threads, each
-// in its own tree.
-void RemoveItems(TrashRoot& root, Shared& shared) {
-  std::vector<DirEntry> items;
-  if (int err = ReadEntries(root.files.get(), items, false, shared.control.cancel)) {
-    if (err != ECANCELED || !shared.Cancelled()) shared.Fail(root.path + "/files", err);
-    return;
-  }
+// One batch of the items of files/. Plain entries go on this thread: unlinks in one folder
+// serialise on its lock, so a second thread only adds contention there. Folders are spread over
+// two threads, each in its own tree.
+void RemoveBatch(TrashRoot& root, Shared& shared, std::vector<DirEntry>& items) {
   std::sort(items.begin(), items.end(),
             [](const DirEntry& a, const DirEntry& b) { return a.ino < b.ino; });
 
@@ -594,6 +597,21 @@ void RemoveItems(TrashRoot& root, Shared& shared) {
   folderWorker();
 }
 
+// Every item of files/, read a batch at a time: enough entries for the inode order to pay, and
+// memory bounded whatever the trash holds.
+void RemoveItems(TrashRoot& root, Shared& shared) {
+  trash_detail::DirStream stream(root.files.get());
+  std::vector<DirEntry> items;
+  while (!shared.Cancelled()) {
+    if (int err = stream.Next(items, kItemBatch, shared.control.cancel)) {
+      if (err != ECANCELED || !shared.Cancelled()) shared.Fail(root.path + "/files", err);
+      return;
+    }
+    if (items.empty()) return;
+    RemoveBatch(root, shared, items);
+  }
+}
+
 // Orphaned .trashinfo files and the size cache. A .trashinfo written moments ago may belong to
 // an item that another program is putting into the trash right now (info is written before the
 // move): keep it.
@@ -601,8 +619,10 @@ void RemoveLeftovers(TrashRoot& root, Shared& shared, const timespec& started) {
   // Only with files/ readable (or truly absent) can an entry there be known to be missing.
   const bool canJudge = root.files || root.filesMissing;
   std::vector<DirEntry> infos;
-  if (canJudge && root.info && ReadEntries(root.info.get(), infos, false, shared.control.cancel) == 0) {
-    unsigned sinceCheck = 0;
+  trash_detail::DirStream stream(root.info ? root.info.get() : -1);
+  unsigned sinceCheck = 0;
+  while (canJudge && root.info && stream.Next(infos, kItemBatch, shared.control.cancel) == 0 &&
+         !infos.empty()) {
     for (const DirEntry& e : infos) {
       if (++sinceCheck == kCancelStride) {
         sinceCheck = 0;
