@@ -15,9 +15,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <unordered_set>
 #include <unordered_map>
 #include <vector>
 
@@ -36,9 +40,21 @@ constexpr size_t kMaxTrashInfo = 64 * 1024;
 
 // The path characters GLib leaves as they are in a file URI (its UNSAFE_PATH set): the
 // unreserved ones and ! $ & ' ( ) * + , / : = @.
-bool KeptInUri(unsigned char c) {
+bool KeptInUriSlow(unsigned char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   return std::strchr("-_.!~*'()/&=:@+$,", c) != nullptr && c != 0;
+}
+
+struct UriTable {
+  bool kept[256];
+  UriTable() {
+    for (int c = 0; c < 256; ++c) kept[c] = KeptInUriSlow(static_cast<unsigned char>(c));
+  }
+};
+
+bool KeptInUri(unsigned char c) {
+  static const UriTable table;
+  return table.kept[c];
 }
 
 int HexValue(char c) {
@@ -55,9 +71,11 @@ struct Key {
 };
 
 Key Md5Key(std::string_view text) {
-  QCryptographicHash h(QCryptographicHash::Md5);
+  // One hasher per thread: a fresh one allocates, and this runs for every removed entry.
+  static thread_local QCryptographicHash h(QCryptographicHash::Md5);
+  h.reset();
   h.addData(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-  const QByteArray d = h.result();
+  const QByteArrayView d = h.resultView();
   Key k;
   for (int i = 0; i < 8; ++i) k.hi = (k.hi << 8) | static_cast<unsigned char>(d[i]);
   for (int i = 8; i < 16; ++i) k.lo = (k.lo << 8) | static_cast<unsigned char>(d[i]);
@@ -246,9 +264,12 @@ std::optional<std::string> TrashInfoPath(std::string_view text) {
 
 }  // namespace
 
-std::string FileUri(std::string_view absolutePath) {
+namespace {
+
+// FileUri into a buffer that is kept from one entry to the next.
+void AssignFileUri(std::string& uri, std::string_view absolutePath) {
   static const char kHex[] = "0123456789ABCDEF";
-  std::string uri = "file://";
+  uri.assign("file://");
   if (absolutePath.empty() || absolutePath.front() != '/') uri += '/';
   uri.reserve(uri.size() + absolutePath.size() * 3);
   for (unsigned char c : absolutePath) {
@@ -260,10 +281,32 @@ std::string FileUri(std::string_view absolutePath) {
       uri += kHex[c & 15];
     }
   }
+}
+
+// Most paths have nothing to drop: "/" then components that are neither empty, "." nor "..".
+bool AlreadyCanonical(std::string_view path) {
+  if (path.empty() || path[0] != '/') return false;
+  if (path.size() == 1) return true;
+  for (size_t i = 1; i <= path.size();) {
+    size_t end = path.find('/', i);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(i, end - i);
+    if (part.empty() || part == "." || part == "..") return false;
+    i = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string FileUri(std::string_view absolutePath) {
+  std::string uri;
+  AssignFileUri(uri, absolutePath);
   return uri;
 }
 
 std::string CanonicalPath(std::string_view path) {
+  if (AlreadyCanonical(path)) return std::string(path);
   // As GLib: exactly two leading slashes mean something of their own and stay; more are one.
   const size_t leading = path.find_first_not_of('/');
   std::string out = (leading == 2) ? "//" : "/";
@@ -328,18 +371,23 @@ struct ThumbnailPurge::Impl {
     std::string uri;
   };
   // One deleting thread's item: calls for it all come from that thread.
+  struct Trash;
   struct Item {
     bool active = false;
+    const Trash* trash = nullptr;  // of the last item: most empties have one trash
     std::string trashDir, name;
     std::string original, inTrash;  // canonical locations; original empty when unknown
     std::vector<Match> matches;
-    std::string path, uri;  // scratch, kept to save allocations
+    std::string path, uri, infoName;  // scratch, kept to save allocations
     std::vector<char> info;
   };
   struct Trash {
     std::string dir;
-    std::string base;  // what relative Paths are relative to
+    std::string base;      // what relative Paths are relative to
+    std::string filesDir;  // canonical <dir>/files
     int infoFd = -1;
+    // Cleared once O_NOATIME is refused (a .trashinfo of another owner).
+    mutable std::atomic<bool> noAtime{true};
   };
 
   std::string homeTrash;
@@ -358,7 +406,40 @@ struct ThumbnailPurge::Impl {
     return next.fetch_add(1);
   }
 
+  // Reads .trashinfo files on a thread of its own, in the order the engine will take the items,
+  // so that their open, read and close (most of the purge's cost per item) overlap the engine's
+  // unlinks. A deleting thread that reaches an item first reads it itself; the reader then
+  // passes over it. At most kAhead results wait, whatever the batch.
+  struct ReadAhead {
+    // The reader waits with kAhead results ready and starts again at half of them: a wake-up
+    // (a system call each) per 2,048 items, not one per item.
+    static constexpr size_t kAhead = 4096;
+    std::mutex m;
+    std::condition_variable readerCv, takerCv;
+    bool readerWaits = false;
+    int takersWait = 0;
+    const Trash* trash = nullptr;  // of the batch
+    uint64_t generation = 0;       // one per batch
+    std::deque<std::string> queue;
+    std::unordered_map<std::string, std::string> ready;  // item → original location
+    std::unordered_set<std::string> claimed;             // taken before the reader got there
+    std::string reading;
+    bool busy = false, stop = false, dead = false;
+    std::thread thread;
+    Item scratch;
+  };
+  std::atomic<bool> aheadOn{false};
+  ReadAhead ahead;
+
   ~Impl() {
+    if (ahead.thread.joinable()) {
+      {
+        std::lock_guard lock(ahead.m);
+        ahead.stop = true;
+      }
+      ahead.readerCv.notify_all();
+      ahead.thread.join();
+    }
     for (int fd : folders) close(fd);
     for (auto& t : trashes)
       if (t->infoFd >= 0) close(t->infoFd);
@@ -412,6 +493,7 @@ struct ThumbnailPurge::Impl {
     const bool home = !homeTrash.empty() && canon == CanonicalPath(homeTrash);
     const bool sharedVolumeTrash = !home && AllDigits(name) && BaseName(parent) == ".Trash";
     t->base = sharedVolumeTrash ? Parent(parent) : parent;
+    t->filesDir = CanonicalPath(canon + "/files");
     int trashFd = open(dir.c_str(), kDirFlags);
     if (trashFd >= 0) {
       t->infoFd = openat(trashFd, "info", kDirFlags);
@@ -425,11 +507,21 @@ struct ThumbnailPurge::Impl {
   // This runs once per item on the deletion's path: one open, one bounded read, one close. Not a
   // link (O_NOFOLLOW); a folder fails the read, a FIFO answers at once (O_NONBLOCK), and no user
   // can make a device node that would answer any other way.
-  std::string OriginalLocation(const Trash& t, const std::string& item, std::vector<char>& buf) {
+  // Without O_NOATIME the first read of a fresh file writes its inode back (relatime), a
+  // journal transaction per item for a file about to be deleted.
+  std::string OriginalLocation(const Trash& t, const std::string& item, Item& it) {
     if (t.infoFd < 0) return {};
-    const std::string infoName = item + ".trashinfo";
-    int fd = openat(t.infoFd, infoName.c_str(), kFileFlags);
+    std::string& infoName = it.infoName;
+    infoName.assign(item);
+    infoName += ".trashinfo";
+    int fd = -1;
+    if (t.noAtime.load(std::memory_order_relaxed)) {
+      fd = openat(t.infoFd, infoName.c_str(), kFileFlags | O_NOATIME);
+      if (fd < 0 && errno == EPERM) t.noAtime.store(false, std::memory_order_relaxed);
+    }
+    if (fd < 0) fd = openat(t.infoFd, infoName.c_str(), kFileFlags);
     if (fd < 0) return {};
+    std::vector<char>& buf = it.info;
     buf.resize(kMaxTrashInfo);
     ssize_t n;
     while ((n = read(fd, buf.data(), buf.size())) < 0 && errno == EINTR) {
@@ -444,6 +536,91 @@ struct ThumbnailPurge::Impl {
     return CanonicalPath(Join(t.base, *path));
   }
 
+  void Reader() {
+    ReadAhead& a = ahead;
+    std::unique_lock lock(a.m);
+    try {
+      for (;;) {
+        if (!a.stop && (a.queue.empty() || a.ready.size() >= a.kAhead)) {
+          a.readerWaits = true;
+          a.readerCv.wait(lock, [&] {
+            return a.stop || (!a.queue.empty() && a.ready.size() <= a.kAhead / 2);
+          });
+          a.readerWaits = false;
+        }
+        if (a.stop) return;
+        a.reading = std::move(a.queue.front());
+        a.queue.pop_front();
+        if (a.claimed.erase(a.reading)) continue;
+        const Trash* t = a.trash;
+        const uint64_t generation = a.generation;
+        a.busy = true;
+        lock.unlock();
+        std::string original = OriginalLocation(*t, a.reading, a.scratch);
+        lock.lock();
+        a.busy = false;
+        if (generation == a.generation) a.ready.emplace(std::move(a.reading), std::move(original));
+        if (a.takersWait) a.takerCv.notify_all();
+      }
+    } catch (...) {
+      // Out of memory: the deleting threads read for themselves from now on.
+      if (!lock.owns_lock()) lock.lock();
+      a.busy = false;
+      a.dead = true;
+      a.queue.clear();
+      a.takerCv.notify_all();
+    }
+  }
+
+  void ItemsAhead(const std::string& trashDir, const std::vector<std::string_view>& coming) {
+    ReadAhead& a = ahead;
+    const Trash* t = &TrashFor(trashDir);
+    if (t->infoFd < 0) return;
+    {
+      std::lock_guard lock(a.m);
+      if (a.dead) return;
+      ++a.generation;
+      a.trash = t;
+      a.queue.assign(coming.begin(), coming.end());
+      a.ready.clear();
+      a.claimed.clear();
+    }
+    if (!a.thread.joinable()) {
+      try {
+        a.thread = std::thread([this] { Reader(); });
+      } catch (const std::system_error&) {
+        std::lock_guard lock(a.m);
+        a.queue.clear();
+        return;  // no thread to spare: each item is read when it begins
+      }
+    }
+    aheadOn.store(true, std::memory_order_release);
+    a.readerCv.notify_all();
+  }
+
+  // The original location read ahead for `item`, or nothing when its deleting thread must read
+  // it itself.
+  std::optional<std::string> TakeAhead(const Trash& t, const std::string& item) {
+    if (!aheadOn.load(std::memory_order_acquire)) return std::nullopt;
+    ReadAhead& a = ahead;
+    std::unique_lock lock(a.m);
+    if (a.trash != &t) return std::nullopt;
+    for (;;) {
+      if (auto f = a.ready.find(item); f != a.ready.end()) {
+        std::string original = std::move(f->second);
+        a.ready.erase(f);
+        if (a.readerWaits && a.ready.size() <= a.kAhead / 2) a.readerCv.notify_one();
+        return original;
+      }
+      if (!a.busy || a.reading != item) break;
+      ++a.takersWait;
+      a.takerCv.wait(lock);
+      --a.takersWait;
+    }
+    if (!a.dead && !a.queue.empty()) a.claimed.insert(item);
+    return std::nullopt;
+  }
+
   void Look(Item& it, const std::string& base, const std::string& rel) {
     // No program can have opened a longer path to make a thumbnail of it.
     if (base.empty() || base.size() + 1 + rel.size() >= PATH_MAX) return;
@@ -452,7 +629,7 @@ struct ThumbnailPurge::Impl {
       if (it.path.back() != '/') it.path += '/';
       it.path += rel;
     }
-    it.uri = FileUri(it.path);
+    AssignFileUri(it.uri, it.path);
     const Key k = Md5Key(it.uri);
     auto range = std::equal_range(names.begin(), names.end(), std::make_pair(k, uint32_t(0)),
                                   [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -513,16 +690,36 @@ void ThumbnailPurge::itemBegins(const std::string& trashDir, const std::string& 
   try {
     it = &impl_->ThisThreadsItem();
     it->active = false;
-    const Impl::Trash& t = impl_->TrashFor(trashDir);
+    if (!it->trash || it->trash->dir != trashDir) it->trash = &impl_->TrashFor(trashDir);
+    const Impl::Trash& t = *it->trash;
     it->trashDir = trashDir;
     it->name = item;
     it->matches.clear();
     // Read now: the engine removes the .trashinfo once the item is gone.
-    it->original = impl_->OriginalLocation(t, item, it->info);
-    it->inTrash = CanonicalPath(trashDir + "/files/" + item);
+    if (std::optional<std::string> ahead = impl_->TakeAhead(t, item))
+      it->original = std::move(*ahead);
+    else
+      it->original = impl_->OriginalLocation(t, item, *it);
+    // An entry of files/ is one plain name; anything else goes the long way.
+    if (!item.empty() && item != "." && item != ".." && item.find('/') == std::string::npos) {
+      it->inTrash.assign(t.filesDir);
+      if (it->inTrash.back() != '/') it->inTrash += '/';
+      it->inTrash += item;
+    } else {
+      it->inTrash = CanonicalPath(trashDir + "/files/" + item);
+    }
     it->active = true;
   } catch (...) {
     if (it) it->active = false;
+  }
+}
+
+void ThumbnailPurge::itemsAhead(const std::string& trashDir,
+                                const std::vector<std::string_view>& items) {
+  try {
+    impl_->ItemsAhead(trashDir, items);
+  } catch (...) {
+    // Each item is then read when it begins.
   }
 }
 
