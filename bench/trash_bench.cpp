@@ -9,6 +9,7 @@
 // one in twenty of them of trashed files, which the empty deletes.
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -319,6 +320,7 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
       const int64_t thumbsBefore = c.prepare ? CountThumbnails(home) : 0;
       int64_t before = CountFiles(trash);
       childMaxRssKiB = -1;
+      malloc_trim(0);  // what an earlier run freed must not hide this run's growth
       const bool peakReset = ResetPeakRss();
       const long rss0 = StatusKiB("VmRSS");
       const double cpu0 = CpuSeconds();

@@ -15,13 +15,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
-#include <system_error>
 #include <thread>
-#include <unordered_set>
 #include <unordered_map>
 #include <vector>
 
@@ -406,40 +402,7 @@ struct ThumbnailPurge::Impl {
     return next.fetch_add(1);
   }
 
-  // Reads .trashinfo files on a thread of its own, in the order the engine will take the items,
-  // so that their open, read and close (most of the purge's cost per item) overlap the engine's
-  // unlinks. A deleting thread that reaches an item first reads it itself; the reader then
-  // passes over it. At most kAhead results wait, whatever the batch.
-  struct ReadAhead {
-    // The reader waits with kAhead results ready and starts again at half of them: a wake-up
-    // (a system call each) per 2,048 items, not one per item.
-    static constexpr size_t kAhead = 4096;
-    std::mutex m;
-    std::condition_variable readerCv, takerCv;
-    bool readerWaits = false;
-    int takersWait = 0;
-    const Trash* trash = nullptr;  // of the batch
-    uint64_t generation = 0;       // one per batch
-    std::deque<std::string> queue;
-    std::unordered_map<std::string, std::string> ready;  // item → original location
-    std::unordered_set<std::string> claimed;             // taken before the reader got there
-    std::string reading;
-    bool busy = false, stop = false, dead = false;
-    std::thread thread;
-    Item scratch;
-  };
-  std::atomic<bool> aheadOn{false};
-  ReadAhead ahead;
-
   ~Impl() {
-    if (ahead.thread.joinable()) {
-      {
-        std::lock_guard lock(ahead.m);
-        ahead.stop = true;
-      }
-      ahead.readerCv.notify_all();
-      ahead.thread.join();
-    }
     for (int fd : folders) close(fd);
     for (auto& t : trashes)
       if (t->infoFd >= 0) close(t->infoFd);
@@ -536,91 +499,6 @@ struct ThumbnailPurge::Impl {
     return CanonicalPath(Join(t.base, *path));
   }
 
-  void Reader() {
-    ReadAhead& a = ahead;
-    std::unique_lock lock(a.m);
-    try {
-      for (;;) {
-        if (!a.stop && (a.queue.empty() || a.ready.size() >= a.kAhead)) {
-          a.readerWaits = true;
-          a.readerCv.wait(lock, [&] {
-            return a.stop || (!a.queue.empty() && a.ready.size() <= a.kAhead / 2);
-          });
-          a.readerWaits = false;
-        }
-        if (a.stop) return;
-        a.reading = std::move(a.queue.front());
-        a.queue.pop_front();
-        if (a.claimed.erase(a.reading)) continue;
-        const Trash* t = a.trash;
-        const uint64_t generation = a.generation;
-        a.busy = true;
-        lock.unlock();
-        std::string original = OriginalLocation(*t, a.reading, a.scratch);
-        lock.lock();
-        a.busy = false;
-        if (generation == a.generation) a.ready.emplace(std::move(a.reading), std::move(original));
-        if (a.takersWait) a.takerCv.notify_all();
-      }
-    } catch (...) {
-      // Out of memory: the deleting threads read for themselves from now on.
-      if (!lock.owns_lock()) lock.lock();
-      a.busy = false;
-      a.dead = true;
-      a.queue.clear();
-      a.takerCv.notify_all();
-    }
-  }
-
-  void ItemsAhead(const std::string& trashDir, const std::vector<std::string_view>& coming) {
-    ReadAhead& a = ahead;
-    const Trash* t = &TrashFor(trashDir);
-    if (t->infoFd < 0) return;
-    {
-      std::lock_guard lock(a.m);
-      if (a.dead) return;
-      ++a.generation;
-      a.trash = t;
-      a.queue.assign(coming.begin(), coming.end());
-      a.ready.clear();
-      a.claimed.clear();
-    }
-    if (!a.thread.joinable()) {
-      try {
-        a.thread = std::thread([this] { Reader(); });
-      } catch (const std::system_error&) {
-        std::lock_guard lock(a.m);
-        a.queue.clear();
-        return;  // no thread to spare: each item is read when it begins
-      }
-    }
-    aheadOn.store(true, std::memory_order_release);
-    a.readerCv.notify_all();
-  }
-
-  // The original location read ahead for `item`, or nothing when its deleting thread must read
-  // it itself.
-  std::optional<std::string> TakeAhead(const Trash& t, const std::string& item) {
-    if (!aheadOn.load(std::memory_order_acquire)) return std::nullopt;
-    ReadAhead& a = ahead;
-    std::unique_lock lock(a.m);
-    if (a.trash != &t) return std::nullopt;
-    for (;;) {
-      if (auto f = a.ready.find(item); f != a.ready.end()) {
-        std::string original = std::move(f->second);
-        a.ready.erase(f);
-        if (a.readerWaits && a.ready.size() <= a.kAhead / 2) a.readerCv.notify_one();
-        return original;
-      }
-      if (!a.busy || a.reading != item) break;
-      ++a.takersWait;
-      a.takerCv.wait(lock);
-      --a.takersWait;
-    }
-    if (!a.dead && !a.queue.empty()) a.claimed.insert(item);
-    return std::nullopt;
-  }
-
   void Look(Item& it, const std::string& base, const std::string& rel) {
     // No program can have opened a longer path to make a thumbnail of it.
     if (base.empty() || base.size() + 1 + rel.size() >= PATH_MAX) return;
@@ -696,10 +574,7 @@ void ThumbnailPurge::itemBegins(const std::string& trashDir, const std::string& 
     it->name = item;
     it->matches.clear();
     // Read now: the engine removes the .trashinfo once the item is gone.
-    if (std::optional<std::string> ahead = impl_->TakeAhead(t, item))
-      it->original = std::move(*ahead);
-    else
-      it->original = impl_->OriginalLocation(t, item, *it);
+    it->original = impl_->OriginalLocation(t, item, *it);
     // An entry of files/ is one plain name; anything else goes the long way.
     if (!item.empty() && item != "." && item != ".." && item.find('/') == std::string::npos) {
       it->inTrash.assign(t.filesDir);
@@ -711,15 +586,6 @@ void ThumbnailPurge::itemBegins(const std::string& trashDir, const std::string& 
     it->active = true;
   } catch (...) {
     if (it) it->active = false;
-  }
-}
-
-void ThumbnailPurge::itemsAhead(const std::string& trashDir,
-                                const std::vector<std::string_view>& items) {
-  try {
-    impl_->ItemsAhead(trashDir, items);
-  } catch (...) {
-    // Each item is then read when it begins.
   }
 }
 

@@ -42,7 +42,6 @@ class ThumbnailPurge final : public EmptyObserver {
                                               const std::string& homeTrash);
   ~ThumbnailPurge() override;
 
-  void itemsAhead(const std::string& trashDir, const std::vector<std::string_view>& items) override;
   void itemBegins(const std::string& trashDir, const std::string& item) override;
   void entryRemoved(const std::string& trashDir, const std::string& item,
                     const std::string& relativePath) override;

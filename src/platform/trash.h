@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace brim {
@@ -59,11 +58,6 @@ struct EmptyResult {
 class EmptyObserver {
  public:
   virtual ~EmptyObserver() = default;
-  // The items the engine is about to remove from one trash, in about the order it will begin
-  // them, before any of them begins (from the thread that lists them). Lets an observer read
-  // ahead what it needs per item; the names are valid only during the call.
-  virtual void itemsAhead(const std::string& /*trashDir*/,
-                          const std::vector<std::string_view>& /*items*/) {}
   virtual void itemBegins(const std::string& trashDir, const std::string& item) = 0;
   virtual void entryRemoved(const std::string& trashDir, const std::string& item,
                             const std::string& relativePath) = 0;

@@ -552,15 +552,6 @@ void RemoveBatch(TrashRoot& root, Shared& shared, std::vector<DirEntry>& items) 
   std::vector<const DirEntry*> folders;
   for (const DirEntry& e : items)
     if (e.type == DT_DIR) folders.push_back(&e);
-  if (shared.observer) {
-    // Plain items first: they go quickly, one after another; folders take their time.
-    std::vector<std::string_view> order;
-    order.reserve(items.size());
-    for (const DirEntry& e : items)
-      if (e.type != DT_DIR) order.push_back(e.name);
-    for (const DirEntry* e : folders) order.push_back(e->name);
-    shared.observer->itemsAhead(root.path, order);
-  }
   std::atomic<size_t> nextFolder{0};
   auto folderWorker = [&] {
     Remover remover(shared, root);
