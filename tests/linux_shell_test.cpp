@@ -508,6 +508,41 @@ TEST_F(ShellTrash, AnUnreadableTrashIsAFailedQueryAndNoItems) {
   (void)info;
 }
 
+// The trash kept on another disk through the user's own link: counted, asked about and emptied
+// there, the link kept. A trash that cannot be read is no empty trash: the deletion runs and
+// reports, rather than the call answering "nothing to do".
+TEST_F(ShellTrash, ALinkedHomeTrashIsEmptiedAndAnUnreadableOneIsReported) {
+  const QString real = Home() + "/other disk/Trash";
+  WriteFile(real + "/files/a.txt", "x");
+  WriteFile(real + "/info/a.txt.trashinfo",
+            "[Trash Info]\nPath=/tmp/a.txt\nDeletionDate=2024-01-01T00:00:00\n");
+  QDir().mkpath(QFileInfo(Trash()).path());
+  ASSERT_TRUE(QFile::link(real, Trash()));
+  {
+    LinuxShell shell(env());
+    for (const char* drive : {"", "C:\\"}) {
+      SCOPED_TRACE(drive);
+      WriteFile(real + "/files/a.txt", "x");
+      EXPECT_TRUE(Cleaner(shell, TSettings{}).RecycleBinHasItems());
+      asked.clear();
+      EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, drive, SHERB_NOPROGRESSUI | SHERB_NOSOUND), S_OK);
+      EXPECT_EQ(asked, std::vector<int64_t>{1});
+      EXPECT_EQ(Entries(real + "/files"), QStringList{});
+      EXPECT_EQ(Entries(real + "/info"), QStringList{});
+    }
+  }
+  EXPECT_TRUE(QFileInfo(Trash()).isSymLink());
+
+  QFile::remove(Trash());
+  QDir().mkpath(Trash());
+  WriteFile(Trash() + "/files", "not a folder");
+  LinuxShell shell(env());
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", SHERB_NOPROGRESSUI | SHERB_NOSOUND), E_FAIL);
+  EXPECT_EQ(asked, (std::vector<int64_t>{1, -1})) << "asked, with the count not known";
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_FALSE(reports[0].failures.empty());
+}
+
 TEST_F(ShellTrash, DriveCLooksEmptyYetTheEmptyReachesEveryVolumesTrash) {
   const QString volume = Home() + "/volume";
   const QString uid = QString::number(getuid());

@@ -108,9 +108,8 @@ int32_t LinuxShell::SHEmptyRecycleBinA(QWidget* owner, const char* rootPath, uin
   if (!rootPath || !*rootPath) {
     dirs = FindTrashDirectories(impl_->env.trash);
   } else if (IsDriveC(rootPath)) {
-    struct stat st;
-    if (::lstat(impl_->env.trash.homeTrash.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-      dirs.push_back(impl_->env.trash.homeTrash);
+    if (std::string home = HomeTrashDirectory(impl_->env.trash.homeTrash); !home.empty())
+      dirs.push_back(std::move(home));
   } else {
     return E_INVALIDARG;
   }
