@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -329,6 +330,41 @@ TEST_F(ShellTrash, CancelInTheProgressWindowReachesTheEngine) {
   EXPECT_TRUE(sawCancel);
   EXPECT_EQ(sounds, 0);
   EXPECT_TRUE(reports.empty());
+}
+
+// A deletion held in the kernel by a mount that stopped answering never sees the stop: Cancel
+// still ends the call within a bound, and the worker, left behind, ends on its own later.
+TEST_F(ShellTrash, AStopReachesTheCallerEvenWhenTheDeletionIsStuck) {
+  TrashFourWithPeers();
+  LinuxShell::Environment e = env();
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<bool> ended{false};
+  };
+  auto gate = std::make_shared<Gate>();
+  e.empty = [gate](const auto&, const EmptyControl&) {
+    std::unique_lock<std::mutex> lock(gate->mutex);
+    gate->opened.wait(lock, [&] { return gate->open; });
+    gate->ended = true;
+    return EmptyResult{};
+  };
+  LinuxShell shell(e);
+  QTimer::singleShot(200, [&shell] { EXPECT_TRUE(shell.CancelEmpty()); });
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", SHERB_NOCONFIRMATION), E_ABORT);
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_FALSE(gate->ended);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(sounds, 0);
+  {
+    std::lock_guard<std::mutex> lock(gate->mutex);
+    gate->open = true;
+  }
+  gate->opened.notify_all();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return gate->ended.load(); }, 5000));
 }
 
 TEST_F(ShellTrash, WithoutTheProgressWindowTheCallerStillWaitsForTheEnd) {
