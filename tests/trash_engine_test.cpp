@@ -182,6 +182,25 @@ const SafetyCase kCases[] = {
        ASSERT_EQ(o.failures.size(), 2u);
        for (auto& f : o.failures) EXPECT_TRUE(f.error == ENOTDIR || f.error == ELOOP) << f.path;
      }},
+    // A trash that is not the user's own (a volume's shared .Trash swapped for a link since it
+    // was checked leads elsewhere): refused, though its folders would let us delete.
+    {"TrashOfAnotherOwner", true,
+     [](Env& e) {
+       AddItem(e.trash, "mine");
+       GiveTo(e.root, kNobody);
+       const std::string t2 = e.root + "/shared/.Trash/0";
+       AddItem(t2, "theirs");
+       Run("chown -R 0:0 " + Quote(e.root + "/shared") + " && chmod -R a+rwX " +
+           Quote(e.root + "/shared"));
+       e.extraDirs = {t2};
+     },
+     [](Env& e, const Outcome& o) {
+       ExpectGone(e, "mine");
+       EXPECT_TRUE(Exists(e.root + "/shared/.Trash/0/files/theirs"));
+       EXPECT_TRUE(Exists(e.root + "/shared/.Trash/0/info/theirs.trashinfo"));
+       EXPECT_EQ(o.removed, 1u);
+       EXPECT_TRUE(o.HasError(EPERM));
+     }},
     {"MountsInsideTheTrash", true,
      [](Env& e) {
        AddItem(e.trash, "withtmpfs", [&](const std::string& p) { MkDirs(p + "/mnt"); });

@@ -539,6 +539,9 @@ bool OpenTrashRoot(const std::string& dir, Shared& shared, TrashRoot& root) {
   root.path = dir;
   int err = OpenDirAt(AT_FDCWD, dir.c_str(), root.trash);
   if (err == 0) err = StatFd(root.trash.get(), root.id);
+  // Checked when found, and again here: a volume's shared .Trash may have been swapped for a
+  // link since, and what it leads to is nobody's trash of ours.
+  if (err == 0 && root.id.uid != geteuid()) err = EPERM;
   if (err) {
     if (err != ENOENT) shared.Fail(dir, err);
     return false;
