@@ -244,6 +244,7 @@ TEST_F(TraySni, PanelFirstItemRegistersAndActivates) {
   ASSERT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
   const QString item = watcher.nextLine(5000);
   activateRunsTheDoubleClickAndMenuIsOffered(tray, rec, item);
+  EXPECT_EQ(watcher.nextLine(300), QString()) << "registered once";
   ASSERT_TRUE(tray.notify(brim::NIM_DELETE, rec.data));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !onBus(item); }, 3000)) << "the item left the bus with the icon";
 }
