@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -331,6 +332,41 @@ TEST_F(ShellTrash, CancelInTheProgressWindowReachesTheEngine) {
   EXPECT_TRUE(reports.empty());
 }
 
+// A deletion held in the kernel by a mount that stopped answering never sees the stop: Cancel
+// still ends the call within a bound, and the worker, left behind, ends on its own later.
+TEST_F(ShellTrash, AStopReachesTheCallerEvenWhenTheDeletionIsStuck) {
+  TrashFourWithPeers();
+  LinuxShell::Environment e = env();
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<bool> ended{false};
+  };
+  auto gate = std::make_shared<Gate>();
+  e.empty = [gate](const auto&, const EmptyControl&) {
+    std::unique_lock<std::mutex> lock(gate->mutex);
+    gate->opened.wait(lock, [&] { return gate->open; });
+    gate->ended = true;
+    return EmptyResult{};
+  };
+  LinuxShell shell(e);
+  QTimer::singleShot(200, [&shell] { EXPECT_TRUE(shell.CancelEmpty()); });
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", SHERB_NOCONFIRMATION), E_ABORT);
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_FALSE(gate->ended);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(sounds, 0);
+  {
+    std::lock_guard<std::mutex> lock(gate->mutex);
+    gate->open = true;
+  }
+  gate->opened.notify_all();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return gate->ended.load(); }, 5000));
+}
+
 TEST_F(ShellTrash, WithoutTheProgressWindowTheCallerStillWaitsForTheEnd) {
   TrashFourWithPeers();
   LinuxShell::Environment e = env();
@@ -506,6 +542,41 @@ TEST_F(ShellTrash, AnUnreadableTrashIsAFailedQueryAndNoItems) {
   SHQUERYRBINFO info;
   EXPECT_NE(shell.SHQueryRecycleBinA("C:\\", nullptr), S_OK);
   (void)info;
+}
+
+// The trash kept on another disk through the user's own link: counted, asked about and emptied
+// there, the link kept. A trash that cannot be read is no empty trash: the deletion runs and
+// reports, rather than the call answering "nothing to do".
+TEST_F(ShellTrash, ALinkedHomeTrashIsEmptiedAndAnUnreadableOneIsReported) {
+  const QString real = Home() + "/other disk/Trash";
+  WriteFile(real + "/files/a.txt", "x");
+  WriteFile(real + "/info/a.txt.trashinfo",
+            "[Trash Info]\nPath=/tmp/a.txt\nDeletionDate=2024-01-01T00:00:00\n");
+  QDir().mkpath(QFileInfo(Trash()).path());
+  ASSERT_TRUE(QFile::link(real, Trash()));
+  {
+    LinuxShell shell(env());
+    for (const char* drive : {"", "C:\\"}) {
+      SCOPED_TRACE(drive);
+      WriteFile(real + "/files/a.txt", "x");
+      EXPECT_TRUE(Cleaner(shell, TSettings{}).RecycleBinHasItems());
+      asked.clear();
+      EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, drive, SHERB_NOPROGRESSUI | SHERB_NOSOUND), S_OK);
+      EXPECT_EQ(asked, std::vector<int64_t>{1});
+      EXPECT_EQ(Entries(real + "/files"), QStringList{});
+      EXPECT_EQ(Entries(real + "/info"), QStringList{});
+    }
+  }
+  EXPECT_TRUE(QFileInfo(Trash()).isSymLink());
+
+  QFile::remove(Trash());
+  QDir().mkpath(Trash());
+  WriteFile(Trash() + "/files", "not a folder");
+  LinuxShell shell(env());
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", SHERB_NOPROGRESSUI | SHERB_NOSOUND), E_FAIL);
+  EXPECT_EQ(asked, (std::vector<int64_t>{1, -1})) << "asked, with the count not known";
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_FALSE(reports[0].failures.empty());
 }
 
 TEST_F(ShellTrash, DriveCLooksEmptyYetTheEmptyReachesEveryVolumesTrash) {

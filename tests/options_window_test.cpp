@@ -8,6 +8,7 @@
 #include "ui/spin_edit.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -231,6 +232,52 @@ TEST_P(StartUp, ControlsScheduleAndApplyFollowTheStore) {
     EXPECT_EQ(form.schedule().ScheduleMinutes(), QString(c.text));
   }
   EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(errors_.empty());
+}
+
+// What a user can see and reach of the window once shown: every control's state, the menus'
+// items, the size, and the order of the children (the tab chain and screen readers walk it).
+QStringList Visible(TfrmBrimvale& form) {
+  QStringList out;
+  out << form.SpinEdit1->text() << QString::number(form.width()) + "x" + QString::number(form.height());
+  for (QWidget* w : form.findChildren<QWidget*>())
+    out << w->objectName() + (w->isEnabled() ? " on" : " off") +
+               (qobject_cast<QCheckBox*>(w) && static_cast<QCheckBox*>(w)->isChecked() ? " ticked" : "");
+  for (QAction* a : form.findChildren<QAction*>())
+    out << a->objectName() + (a->isEnabled() ? " on" : " off");
+  return out;
+}
+
+// The program makes the controls and the menu bar at the window's first show. Until then none
+// exist while the schedule already runs; once shown, the window is the one made at once.
+TEST_P(StartUp, MadeAtTheFirstShowAsTheStartUpWouldHaveLeftThem) {
+  const StartCase& c = GetParam();
+  if (!c.noKey) {
+    StoreDesignState();
+    c.store(store_);
+  }
+  shell_.binItems = 0;  // the menus' bin items off: a state the late menu bar must take over
+  form_ = new TfrmBrimvale(FormServices{&store_, &shell_, timers_.factory(), true});
+  form_->FormCreate();
+  EXPECT_FALSE(form_->ControlsBuilt());
+  EXPECT_EQ(form_->findChild<QWidget*>("chkRecent"), nullptr);
+  EXPECT_EQ(form_->menuWidget(), nullptr);
+  EXPECT_FALSE(form_->mnuEmptyBinPop->isEnabled());
+  EXPECT_EQ(tmrDocs().enabled(), c.scheduled);
+  if (c.scheduled) {
+    EXPECT_EQ(form_->schedule().ScheduleMinutes(), QString(c.text));
+  }
+
+  TfrmBrimvale eager(FormServices{&store_, &shell_, timers_.factory()});
+  eager.FormCreate();
+  eager.ShowOptions();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&eager));
+  form_->ShowOptions();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+  ASSERT_TRUE(form_->ControlsBuilt());
+  EXPECT_EQ(form_->SpinEdit1->text(), c.text);
+  EXPECT_EQ(form_->cmdApply->isEnabled(), c.apply);
+  EXPECT_EQ(Visible(*form_), Visible(eager));
   EXPECT_TRUE(errors_.empty());
 }
 

@@ -377,6 +377,22 @@ TEST_P(Unparseable, LoadRefusesAndSaveMovesItAside) {
   EXPECT_EQ(asideFiles().size(), 2);
 }
 
+// The options file is the user's link to a file kept elsewhere: the link stays, the bad text is
+// kept beside it, and the new file is written where the link leads.
+TEST_F(RegFile, AnUnparseableFileBehindALinkKeepsTheLink) {
+  const QString real = dir_.filePath("dotfiles/Brimvale.reg");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(real).path()));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).path()));
+  WriteAll(real, "not a registry file\n");
+  ASSERT_TRUE(QFile::link(real, path()));
+  ASSERT_EQ(Save(store_, "Recycle Bin", kRegDword, {1, 0, 0, 0}), kRegSuccess);
+  EXPECT_TRUE(QFileInfo(path()).isSymLink());
+  const QStringList aside = asideFiles();
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_EQ(ReadAll(QFileInfo(path()).dir().filePath(aside[0])), "not a registry file\n");
+  EXPECT_EQ(Parse(ReadAll(real)).sections.size(), 1);
+}
+
 const QByteArray kHead = "Windows Registry Editor Version 5.00\n\n"
                          "[HKEY_CURRENT_USER\\Software\\Larchmoor\\Brimvale]\n";
 

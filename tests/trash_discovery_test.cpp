@@ -246,22 +246,47 @@ TEST(TrashDiscovery, RealTmpfsVolumeIsFoundAndEmptied) {
   EXPECT_EQ(brim::CountTrashItems(dirs), 0);
 }
 
+// A FUSE mount whose daemon never answers: every lookup on it blocks, as on a dead server.
+// Abort() (or the end of the scope) detaches it and drops the connection, which releases any
+// probe still blocked in the kernel.
+struct DeadFuse {
+  DeadFuse(ScratchDir& scratch, const std::string& at) : at_(at) {
+    fd_ = open("/dev/fuse", O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) {
+      why = "no /dev/fuse";
+      return;
+    }
+    const std::string opts = "fd=" + std::to_string(fd_) + ",rootmode=40000,user_id=0,group_id=0";
+    if (mount("stale", at.c_str(), "fuse.stale", MS_NOSUID | MS_NODEV, opts.c_str()) != 0) {
+      why = std::string("cannot mount FUSE here: ") + strerror(errno);
+      Abort();
+      return;
+    }
+    scratch.Mounted(at);
+  }
+  ~DeadFuse() { Abort(); }
+  void Abort() {
+    if (fd_ < 0) return;
+    umount2(at_.c_str(), MNT_DETACH);
+    close(fd_);
+    fd_ = -1;
+  }
+  std::string why;
+
+ private:
+  std::string at_;
+  int fd_ = -1;
+};
+
 TEST(TrashDiscovery, AMountThatNeverAnswersIsSkippedInTime) {
   if (!IsRoot()) GTEST_SKIP() << "needs root to mount";
-  // A FUSE mount whose daemon never answers: every lookup on it blocks, as on a dead server.
   ScratchDir scratch;
   const std::string dead = scratch.path() + "/dead";
   const std::string live = scratch.path() + "/live";
   MkDirs(dead);
   MkDirs(live + "/.Trash-" + std::to_string(getuid()));
-  int fuse = open("/dev/fuse", O_RDWR | O_CLOEXEC);
-  if (fuse < 0) GTEST_SKIP() << "no /dev/fuse";
-  std::string opts = "fd=" + std::to_string(fuse) + ",rootmode=40000,user_id=0,group_id=0";
-  if (mount("stale", dead.c_str(), "fuse.stale", MS_NOSUID | MS_NODEV, opts.c_str()) != 0) {
-    close(fuse);
-    GTEST_SKIP() << "cannot mount FUSE here: " << strerror(errno);
-  }
-  scratch.Mounted(dead);
+  DeadFuse fuse(scratch, dead);
+  if (!fuse.why.empty()) GTEST_SKIP() << fuse.why;
   const std::string table = scratch.path() + "/mountinfo";
   std::ofstream(table) << "1 1 0:50 / " << dead << " rw - fuse.stale stale rw\n"
                        << "2 1 0:51 / " << scratch.path() << "/gone rw - nfs4 srv:/gone rw\n"
@@ -277,9 +302,7 @@ TEST(TrashDiscovery, AMountThatNeverAnswersIsSkippedInTime) {
   EXPECT_THAT(dirs, ElementsAre(live + "/.Trash-" + std::to_string(getuid())));
   EXPECT_GE(ms.count(), 250) << "the dead mount did not block: this test proves nothing here";
   EXPECT_LT(ms.count(), 2000);
-  // Aborting the connection releases the probe still blocked in the kernel.
-  umount2(dead.c_str(), MNT_DETACH);
-  close(fuse);
+  fuse.Abort();
 }
 
 int Threads() {
@@ -299,14 +322,8 @@ TEST(TrashDiscovery, ADeadMountHoldsOneProbeThreadAcrossManyLooks) {
   const std::string dead = scratch.path() + "/dead";
   const std::string home = scratch.path() + "/home/Trash";
   MkDirs(dead);
-  int fuse = open("/dev/fuse", O_RDWR | O_CLOEXEC);
-  if (fuse < 0) GTEST_SKIP() << "no /dev/fuse";
-  std::string opts = "fd=" + std::to_string(fuse) + ",rootmode=40000,user_id=0,group_id=0";
-  if (mount("stale", dead.c_str(), "fuse.stale", MS_NOSUID | MS_NODEV, opts.c_str()) != 0) {
-    close(fuse);
-    GTEST_SKIP() << "cannot mount FUSE here: " << strerror(errno);
-  }
-  scratch.Mounted(dead);
+  DeadFuse fuse(scratch, dead);
+  if (!fuse.why.empty()) GTEST_SKIP() << fuse.why;
   const std::string table = scratch.path() + "/mountinfo";
   std::ofstream(table) << "1 1 0:50 / " << dead << " rw - fuse.stale stale rw\n";
   brim::TrashPaths paths;
@@ -324,9 +341,7 @@ TEST(TrashDiscovery, ADeadMountHoldsOneProbeThreadAcrossManyLooks) {
     EXPECT_EQ(r.itemsRemoved, 1u);
   }
   EXPECT_LE(Threads(), before + 1) << "one stuck probe at most for the dead mount";
-  // Aborting the connection releases the stuck probe; the next look probes the mount again.
-  umount2(dead.c_str(), MNT_DETACH);
-  close(fuse);
+  fuse.Abort();
 }
 
 }  // namespace

@@ -182,6 +182,25 @@ const SafetyCase kCases[] = {
        ASSERT_EQ(o.failures.size(), 2u);
        for (auto& f : o.failures) EXPECT_TRUE(f.error == ENOTDIR || f.error == ELOOP) << f.path;
      }},
+    // A trash that is not the user's own (a volume's shared .Trash swapped for a link since it
+    // was checked leads elsewhere): refused, though its folders would let us delete.
+    {"TrashOfAnotherOwner", true,
+     [](Env& e) {
+       AddItem(e.trash, "mine");
+       GiveTo(e.root, kNobody);
+       const std::string t2 = e.root + "/shared/.Trash/0";
+       AddItem(t2, "theirs");
+       Run("chown -R 0:0 " + Quote(e.root + "/shared") + " && chmod -R a+rwX " +
+           Quote(e.root + "/shared"));
+       e.extraDirs = {t2};
+     },
+     [](Env& e, const Outcome& o) {
+       ExpectGone(e, "mine");
+       EXPECT_TRUE(Exists(e.root + "/shared/.Trash/0/files/theirs"));
+       EXPECT_TRUE(Exists(e.root + "/shared/.Trash/0/info/theirs.trashinfo"));
+       EXPECT_EQ(o.removed, 1u);
+       EXPECT_TRUE(o.HasError(EPERM));
+     }},
     {"MountsInsideTheTrash", true,
      [](Env& e) {
        AddItem(e.trash, "withtmpfs", [&](const std::string& p) { MkDirs(p + "/mnt"); });
@@ -458,15 +477,23 @@ TEST_P(TrashVanishing, WhatVanishesCountsAsRemoved) {
   AddItem(trash_, "other", [](const std::string& p) { ManyFiles(p + "/q", 5); });
   Recorder rec;
   bool acted = false;
-  const std::string item = trash_ + "/files/item";
-  const std::string victim = *c.takeAway ? item + "/" + c.takeAway : item;
+  struct stat itemStat {};
+  ASSERT_EQ(lstat((trash_ + "/files/item").c_str(), &itemStat), 0);
   rec.onRemoved = [&](const std::string& item, const std::string& rel) {
     const std::string t = c.trigger;
     if (acted || item != "item" || rel.size() < t.size() ||
         rel.compare(rel.size() - t.size(), t.size(), t) != 0)
       return;
     acted = true;
-    std::filesystem::remove_all(victim);
+    // Under whatever name the item is walked: another copy emptying the trash sees that one.
+    bool found = false;
+    for (const auto& e : std::filesystem::directory_iterator(trash_ + "/files")) {
+      struct stat st {};
+      if (lstat(e.path().c_str(), &st) != 0 || st.st_ino != itemStat.st_ino) continue;
+      found = true;
+      std::filesystem::remove_all(*c.takeAway ? e.path() / c.takeAway : e.path());
+    }
+    EXPECT_TRUE(found) << "the item is not in files/ under any name";
   };
   brim::EmptyControl control;
   control.observer = &rec;
@@ -482,6 +509,43 @@ TEST_P(TrashVanishing, WhatVanishesCountsAsRemoved) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrashVanishing, ::testing::ValuesIn(kVanish),
                          [](const auto& info) { return std::string(info.param.name); });
+
+size_t FilesBelow(const std::string& dir) {
+  size_t n = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) n += e.is_regular_file();
+  return n;
+}
+
+// A folder restored (moved out of the trash) while it is being emptied: nothing at its restored
+// place is deleted. Either the restore finds it gone, or the walk does not follow it out.
+TEST_F(TrashEngine, AFolderRestoredDuringTheWalkIsNotFollowed) {
+  AddItem(trash_, "project", [](const std::string& p) {
+    for (int i = 0; i < 20; ++i) ManyFiles(p + "/sub" + std::to_string(i), 10);
+  });
+  const std::string restored = scratch_.path() + "/restored";
+  Recorder rec;
+  bool tried = false;
+  int restoreErr = 0;
+  size_t filesAtRestore = 0;
+  rec.onRemoved = [&](const std::string&, const std::string& rel) {
+    if (tried || rel != "sub0/f5") return;
+    tried = true;
+    restoreErr = std::rename((trash_ + "/files/project").c_str(), restored.c_str()) == 0 ? 0 : errno;
+    if (restoreErr == 0) filesAtRestore = FilesBelow(restored);
+  };
+  brim::EmptyControl control;
+  control.observer = &rec;
+  brim::EmptyResult r = brim::EmptyTrashDirectories({trash_}, control);
+  ASSERT_TRUE(tried) << "the hook never ran";
+  if (restoreErr == 0) {
+    EXPECT_EQ(FilesBelow(restored), filesAtRestore) << "the walk deleted files at the restored place";
+  } else {
+    EXPECT_EQ(restoreErr, ENOENT);
+    EXPECT_EQ(r.itemsRemoved, 1u);
+    EXPECT_TRUE(r.failures.empty()) << Describe(r);
+  }
+  EXPECT_EQ(brim::CountTrashItems({trash_}), 0);
+}
 
 // A stop inside one big item: the walk ends there, and the item, partly emptied, stays listed.
 struct StopCase {

@@ -244,6 +244,7 @@ TEST_F(TraySni, PanelFirstItemRegistersAndActivates) {
   ASSERT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
   const QString item = watcher.nextLine(5000);
   activateRunsTheDoubleClickAndMenuIsOffered(tray, rec, item);
+  EXPECT_EQ(watcher.nextLine(300), QString()) << "registered once";
   ASSERT_TRUE(tray.notify(brim::NIM_DELETE, rec.data));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !onBus(item); }, 3000)) << "the item left the bus with the icon";
 }
@@ -304,6 +305,25 @@ TEST_F(TraySni, MenuIdsStayWithTheirItems) {
   EXPECT_EQ(addedChosen.count(), 0);
   EXPECT_EQ(idOf("E_xit"), exitId) << "ids never move";
 
+  // A change to one item goes out as that item's properties, not as a whole new layout.
+  QProcess monitor;
+  monitor.start(QStringLiteral("gdbus"),
+                {"monitor", "--session", "--dest", self, "--object-path", "/MenuBar"});
+  QString seen;
+  const auto read = [&](const QString& what) {
+    return QTest::qWaitFor([&] {
+      seen += QString::fromUtf8(monitor.readAllStandardOutput());
+      return seen.contains(what);
+    }, 5000);
+  };
+  ASSERT_TRUE(read("Monitoring signals")) << seen.toStdString();
+  rec.menu.actions().last()->setEnabled(false);
+  ASSERT_TRUE(read("ItemsPropertiesUpdated")) << seen.toStdString();
+  EXPECT_TRUE(seen.contains(QStringLiteral("[(%1, {").arg(exitId))) << seen.toStdString();
+  EXPECT_TRUE(seen.contains(QStringLiteral("'enabled': <false>"))) << seen.toStdString();
+  EXPECT_FALSE(seen.contains(QStringLiteral("LayoutUpdated"))) << seen.toStdString();
+  monitor.kill();
+  monitor.waitForFinished();
 }
 
 // ---- XEmbed: a real tray host (trayer) under an X server, driven by xdotool -----------------

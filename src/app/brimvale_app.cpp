@@ -131,7 +131,7 @@ int BrimvaleMain(int argc, char** argv) {
 
   RegFileStore registry(RegFileStore::DefaultFile());
   LinuxShell shell;
-  QPointer<TfrmBrimvale> form = new TfrmBrimvale(FormServices{&registry, &shell, {}});
+  QPointer<TfrmBrimvale> form = new TfrmBrimvale(FormServices{&registry, &shell, {}, true});
   SetMessageOwner(form);
   EndRunWhenClosed(form, [] { QCoreApplication::exit(0); });
   QObject::connect(&instance, &SingleInstance::commandReceived, &app,

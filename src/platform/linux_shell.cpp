@@ -16,8 +16,11 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -108,9 +111,8 @@ int32_t LinuxShell::SHEmptyRecycleBinA(QWidget* owner, const char* rootPath, uin
   if (!rootPath || !*rootPath) {
     dirs = FindTrashDirectories(impl_->env.trash);
   } else if (IsDriveC(rootPath)) {
-    struct stat st;
-    if (::lstat(impl_->env.trash.homeTrash.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-      dirs.push_back(impl_->env.trash.homeTrash);
+    if (std::string home = HomeTrashDirectory(impl_->env.trash.homeTrash); !home.empty())
+      dirs.push_back(std::move(home));
   } else {
     return E_INVALIDARG;
   }
@@ -192,60 +194,113 @@ std::optional<int64_t> LinuxShell::Impl::countItems(const std::vector<std::strin
 // The deletion runs on a worker thread while this thread waits in a nested event loop, so the
 // program's timers, tray and menus keep working however long it takes. This holds without the
 // progress window too: the caller still gets control back only when the trash is empty.
-EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std::string>& dirs,
-                                          int64_t total, bool showProgress) {
+namespace {
+
+// What the deletion's worker shares with the waiting thread. Held by both, so that a worker
+// left behind (see below) never touches anything that is gone.
+struct DeletionJob {
   std::atomic<bool> cancel{false};
   std::atomic<bool> done{false};
   std::atomic<uint64_t> itemsDone{0};
-  EmptyResult result;
+  EmptyResult result;  // the worker's until `done`
+  std::mutex mutex;
+  std::condition_variable ended;
+
+  void finish(EmptyResult r) {
+    result = std::move(r);
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+    ended.notify_all();
+  }
+  bool waitFor(int ms) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return ended.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done.load(); });
+  }
+};
+
+// After a stop, how long the worker may take to end before it is left behind. The engine looks
+// at the stop every few dozen entries, so only a call held in the kernel by a mount that stopped
+// answering (a dead network server) lasts this long; the process's end takes such a thread along.
+constexpr int kLeaveBehindMs = 1500;
+
+}  // namespace
+
+EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std::string>& dirs,
+                                          int64_t total, bool showProgress) {
+  auto job = std::make_shared<DeletionJob>();
   QEventLoop loop;
+  QTimer leaveBehind;
+  leaveBehind.setSingleShot(true);
+  leaveBehind.setInterval(kLeaveBehindMs);
+  QObject::connect(&leaveBehind, &QTimer::timeout, &loop, &QEventLoop::quit);
+  const auto stop = [job, &leaveBehind] {
+    job->cancel = true;
+    if (!leaveBehind.isActive()) leaveBehind.start();
+  };
 
   std::unique_ptr<EmptyProgressWindow> window;
   if (showProgress) {
     window = std::make_unique<EmptyProgressWindow>(
         owner, total,
-        [&cancel, &window] {
-          cancel = true;
+        [&stop, &window] {
+          stop();
           if (window) window->setCancelling();
         },
         env.progressShowDelayMs);
   }
-  stopDeletion = [&cancel, &window] {
-    cancel = true;
+  stopDeletion = [&stop, &window] {
+    stop();
     if (window) window->cancel();
   };
   QTimer tick;
   tick.setInterval(100);
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (window && !cancel) window->setDone(itemsDone.load());
+    if (window && !job->cancel) window->setDone(job->itemsDone.load());
   });
   tick.start();
 
-  std::thread worker([&] {
+  // The worker holds copies of all it uses: it may outlive this call.
+  std::thread worker([job, dirs, empty = env.empty, cache = env.thumbnailCache,
+                      home = env.trash.homeTrash, target = QPointer<QEventLoop>(&loop)] {
     EmptyControl control;
-    control.cancel = &cancel;
-    control.progress = [&itemsDone](uint64_t n) { itemsDone.store(n); };
+    control.cancel = &job->cancel;
+    control.progress = [job](uint64_t n) { job->itemsDone.store(n); };
+    EmptyResult result;
     // Nothing may escape a thread: it would end the program in the middle of an empty.
     try {
       // Only a cache with thumbnails in it gets told about every removed entry.
-      std::unique_ptr<ThumbnailPurge> purge =
-          ThumbnailPurge::Open(env.thumbnailCache, env.trash.homeTrash);
+      std::unique_ptr<ThumbnailPurge> purge = ThumbnailPurge::Open(cache, home);
       control.observer = purge.get();
-      result = env.empty(dirs, control);
+      result = empty(dirs, control);
     } catch (const std::exception& e) {
       qCInfo(lcTrash) << "emptying stopped:" << e.what();
       result.failures.push_back({dirs.empty() ? std::string() : dirs.front(), ENOMEM});
     } catch (...) {
       result.failures.push_back({dirs.empty() ? std::string() : dirs.front(), EIO});
     }
-    done = true;
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    job->finish(std::move(result));
+    // The loop may be gone by now; a queued call to a dead QPointer does nothing.
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(app, [target] {
+        if (target) target->quit();
+      }, Qt::QueuedConnection);
   });
-  if (!done) loop.exec();
-  // The loop also ends when the application quits: the engine stops within its walk and the
-  // join is short.
-  if (!done) cancel = true;
-  worker.join();
+  if (!job->done) loop.exec();
+  // The loop also ends when the application quits: the engine stops within its walk. After a
+  // stop whose bound has run out, the worker is not waited for again.
+  const int waitMs = leaveBehind.isActive() ? leaveBehind.remainingTime()
+                                            : (job->cancel ? 0 : kLeaveBehindMs);
+  job->cancel = true;
+  EmptyResult result;
+  if (job->done || job->waitFor(waitMs)) {
+    worker.join();
+    result = std::move(job->result);
+  } else {
+    qCInfo(lcTrash) << "the deletion did not stop in time (a mount that does not answer?);"
+                       " it is left to end on its own";
+    worker.detach();
+    result.cancelled = true;
+  }
   stopDeletion = nullptr;
   tick.stop();
   window.reset();

@@ -101,6 +101,9 @@ bool MoveAside(const QString& file) {
       file + ".bad-" + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
   QString target = base;
   for (int n = 2; QFileInfo::exists(target); ++n) target = base + '-' + QString::number(n);
+  // A link the user made (a dotfile manager's) stays, and the save writes through it: what it
+  // led to is kept as a copy.
+  if (QFileInfo(file).isSymLink()) return QFile::copy(file, target);
   return QFile::rename(file, target);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/session_checks.h"
 
+#include "base/unique_fd.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -25,26 +27,11 @@ namespace {
 
 constexpr int kSessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-// A socket of ours that Qt's children must not inherit, closed on every return path.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 enum class Connect { Connected, Refused, Timeout };
 
 // Connects a local stream socket to `path` (`abstract`: in the abstract namespace) within the
 // deadline; the socket is left non-blocking.
-Connect ConnectLocal(const Fd& fd, const QByteArray& path, bool abstract,
+Connect ConnectLocal(const UniqueFd& fd, const QByteArray& path, bool abstract,
                      const QDeadlineTimer& deadline) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -144,7 +131,8 @@ bool WaylandDisplayAnswers() {
     if (runtime.isEmpty()) return false;
     name = runtime + '/' + name;
   }
-  const Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  // Closed on every return path; Qt's children must not inherit it.
+  const UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   return ConnectLocal(fd, name, false, QDeadlineTimer(1000)) == Connect::Connected;
 }
 
@@ -219,7 +207,7 @@ BusState ProbeSessionBus(int timeoutMs) {
     if (!bus.known) return BusState::Answers;  // tcp and the like: not ours to judge
   }
   // By hand rather than through libdbus or QtDBus: neither bounds the handshake in time.
-  const Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  const UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   switch (ConnectLocal(fd, bus.path, bus.abstract, deadline)) {
     case Connect::Connected: break;
     case Connect::Refused: return BusState::Unusable;

@@ -4,16 +4,19 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QDebug>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -25,6 +28,8 @@ namespace {
 constexpr int kMaxPeers = 8;
 constexpr qsizetype kMaxKeyPart = 40;
 constexpr int kStaleLockMs = 10000;
+// After the descriptor table ran full, the next look at the queue waits this long, not a loop.
+constexpr int kAcceptRetryMs = 200;
 
 bool IsOwnPrivateDirectory(const QString& path, bool followLinks) {
   const QByteArray native = QFile::encodeName(path);
@@ -65,6 +70,105 @@ qsizetype LongestRequest() {
 
 int Remaining(const QDeadlineTimer& deadline) {
   return int(std::clamp<qint64>(deadline.remainingTime(), 0, 60000));
+}
+
+// The local socket by hand, on the system calls: Qt's local sockets live in its network module,
+// which would otherwise be loaded (with the proxy and Kerberos libraries behind it) at every
+// start for this alone. One convention for every helper: 0 on success, else the errno value.
+// Every socket is non-blocking; waits are bounded by a deadline.
+
+int LocalAddress(const QByteArray& path, sockaddr_un& address, socklen_t& length) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path) return ENAMETOOLONG;
+  std::memcpy(address.sun_path, path.constData(), size_t(path.size()));  // zeroed: ends there
+  length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(path.size()) + 1);
+  return 0;
+}
+
+int OpenLocalSocket(UniqueFd& out) {
+  out.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  return out ? 0 : errno;
+}
+
+// Until `fd` is ready for `events` (or has an error or hang-up for the next call to find), or
+// ETIMEDOUT at the deadline.
+int WaitFor(int fd, short events, const QDeadlineTimer& deadline) {
+  for (;;) {
+    pollfd p{fd, events, 0};
+    const int n = ::poll(&p, 1, Remaining(deadline));
+    if (n > 0) return 0;
+    if (n == 0) return ETIMEDOUT;
+    if (errno != EINTR) return errno;
+  }
+}
+
+int ConnectLocal(int fd, const QByteArray& path, const QDeadlineTimer& deadline) {
+  sockaddr_un address;
+  socklen_t length = 0;
+  if (const int error = LocalAddress(path, address, length)) return error;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) return 0;
+  if (errno != EINPROGRESS) return errno;
+  if (const int error = WaitFor(fd, POLLOUT, deadline)) return error;
+  int error = 0;
+  socklen_t size = sizeof error;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return errno;
+  return error;
+}
+
+// Sends all of `data` by the deadline. MSG_NOSIGNAL: a peer gone away is EPIPE, not SIGPIPE.
+int SendAll(int fd, const QByteArray& data, const QDeadlineTimer& deadline) {
+  qsizetype sent = 0;
+  while (sent < data.size()) {
+    const ssize_t n =
+        ::send(fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
+    if (n >= 0) {
+      sent += n;
+    } else if (errno == EAGAIN) {
+      if (const int error = WaitFor(fd, POLLOUT, deadline)) return error;
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+// What is there now, at most `size` bytes; `got` 0 with success is the end of the stream, and
+// EAGAIN that nothing is there yet.
+int ReadSome(int fd, char* buffer, size_t size, size_t& got) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0) {
+      got = size_t(n);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
+}
+
+// Listens on `path` with access for the owner alone. The socket is bound inside a fresh private
+// folder beside it, given its rights there and only then renamed into place, so its name never
+// leads to it with the wider rights the umask would give, nor before it listens.
+int ListenPrivate(const QString& directory, const QByteArray& path, int backlog, UniqueFd& out) {
+  sockaddr_un address;
+  socklen_t length = 0;
+  if (const int error = LocalAddress(path, address, length)) return error;
+  QByteArray staging = QFile::encodeName(directory) + "/.socket-XXXXXX";
+  if (!::mkdtemp(staging.data())) return errno;
+  // The staged name is shorter than any name socketPath() gives, so it fits where `path` does.
+  const QByteArray staged = staging + "/s";
+  UniqueFd fd;
+  int error = OpenLocalSocket(fd);
+  if (!error) error = LocalAddress(staged, address, length);
+  if (!error && ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0)
+    error = errno;
+  if (!error && ::chmod(staged.constData(), 0600) != 0) error = errno;
+  if (!error && ::listen(fd.get(), backlog) != 0) error = errno;
+  if (!error && ::rename(staged.constData(), path.constData()) != 0) error = errno;
+  ::unlink(staged.constData());
+  ::rmdir(staging.constData());
+  if (!error) out = std::move(fd);
+  return error;
 }
 
 }  // namespace
@@ -134,15 +238,33 @@ QString InstanceName(const QString& windowClass, const QString& windowText,
   return FileNamePart(windowClass) + u'-' + FileNamePart(windowText) + u'-' + displayKey;
 }
 
+// One connected later start: its socket and what it sent so far.
+class SingleInstance::Peer : public QObject {
+ public:
+  Peer(UniqueFd socket, QObject* parent)
+      : QObject(parent), fd(std::move(socket)), readable(fd.get(), QSocketNotifier::Read) {}
+  // Declared in this order so the notifier goes before its descriptor closes.
+  UniqueFd fd;
+  QSocketNotifier readable;
+  QByteArray got;
+};
+
 SingleInstance::SingleInstance(QString directory, QString name, QObject* parent)
     : QObject(parent), directory_(std::move(directory)), name_(std::move(name)) {}
 
 SingleInstance::~SingleInstance() {
   // Close the socket before giving up the lock, so a copy that takes the lock next never finds
   // our socket file in its way while we still answer on it.
-  delete server_;
-  server_ = nullptr;
+  stopListening();
   lock_.reset();
+}
+
+void SingleInstance::stopListening() {
+  if (!listener_) return;
+  delete incoming_;
+  incoming_ = nullptr;
+  listener_.reset();
+  ::unlink(QFile::encodeName(socketPath()).constData());
 }
 
 QString SingleInstance::lockPath() const { return directory_ + u'/' + name_ + QStringLiteral(".lock"); }
@@ -156,7 +278,7 @@ QString SingleInstance::socketPath() const {
       QCryptographicHash::hash(name_.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
   return directory_ + u'/' + QString::fromLatin1(hash) + QStringLiteral(".s");
 }
-bool SingleInstance::isListening() const { return server_ && server_->isListening(); }
+bool SingleInstance::isListening() const { return bool(listener_); }
 
 SingleInstance::Role SingleInstance::start() {
   if (directory_.isEmpty()) {
@@ -184,60 +306,83 @@ SingleInstance::Role SingleInstance::start() {
     // program: it then runs unguarded, as it would have with no running copy.
     return held ? Role::Secondary : Role::Primary;
   }
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  server_->setMaxPendingConnections(kMaxPeers);
   // Holding the lock, any socket file here was left by a copy that died.
-  QLocalServer::removeServer(socketPath());
-  if (server_->listen(socketPath()))
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptPeers);
-  else
-    qWarning().noquote() << "Cannot listen on" << socketPath() << "(" << server_->errorString()
+  const QByteArray path = QFile::encodeName(socketPath());
+  ::unlink(path.constData());
+  if (const int error = ListenPrivate(directory_, path, kMaxPeers, listener_)) {
+    qWarning().noquote() << "Cannot listen on" << socketPath() << "("
+                         << QString::fromLocal8Bit(std::strerror(error))
                          << "); a later start cannot bring this copy forward.";
+    return Role::Primary;
+  }
+  incoming_ = new QSocketNotifier(listener_.get(), QSocketNotifier::Read, this);
+  connect(incoming_, &QSocketNotifier::activated, this, &SingleInstance::acceptPeers);
   return Role::Primary;
 }
 
 void SingleInstance::acceptPeers() {
-  while (QLocalSocket* peer = server_->nextPendingConnection()) {
-    if (peers_ >= kMaxPeers) {
-      peer->abort();
-      peer->deleteLater();
-      continue;
+  for (;;) {
+    UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!fd) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno != EAGAIN) {
+        // Out of descriptors or memory: the queue keeps the peer; look again a little later
+        // instead of waking at once for the same full table.
+        incoming_->setEnabled(false);
+        QTimer::singleShot(kAcceptRetryMs, incoming_, [this] { incoming_->setEnabled(true); });
+      }
+      return;
     }
+    // Past the limit a peer is hung up on at once (its descriptor closes here).
+    if (peers_ >= kMaxPeers) continue;
     ++peers_;
-    connect(peer, &QObject::destroyed, this, [this] { --peers_; });
-    // Never buffer more than the longest request: whatever matches none ends the talk.
-    peer->setReadBufferSize(qint64(LongestRequest()));
-    connect(peer, &QLocalSocket::readyRead, this, [this, peer] { readPeer(peer); });
-    connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+    auto* peer = new Peer(std::move(fd), this);
+    connect(&peer->readable, &QSocketNotifier::activated, this, [this, peer] { readPeer(peer); });
     QTimer::singleShot(peerTimeoutMs_, peer, [this, peer] { dropPeer(peer); });
-    if (peer->bytesAvailable() > 0) readPeer(peer);
+    readPeer(peer);
   }
 }
 
-void SingleInstance::readPeer(QLocalSocket* peer) {
-  const QByteArray got = peer->peek(LongestRequest());
+void SingleInstance::readPeer(Peer* peer) {
+  if (!peer->fd) return;
+  // Never buffer more than the longest request: whatever matches none ends the talk.
+  const qsizetype longest = LongestRequest();
+  bool ended = false;
+  while (peer->got.size() < longest) {
+    char buffer[64];
+    size_t got = 0;
+    const int error = ReadSome(peer->fd.get(), buffer,
+                               std::min(sizeof buffer, size_t(longest - peer->got.size())), got);
+    if (error == EAGAIN) break;
+    if (error != 0 || got == 0) {
+      ended = true;
+      break;
+    }
+    peer->got.append(buffer, qsizetype(got));
+  }
   bool partial = false;
   for (InstanceCommand command : kCommands) {
     const QByteArray request = CommandRequest(command);
-    if (got.startsWith(request)) {
-      peer->read(request.size());
-      disconnect(peer, &QLocalSocket::readyRead, this, nullptr);
-      peer->write(kForegroundAck);
-      peer->disconnectFromServer();
+    if (peer->got.startsWith(request)) {
+      // The answer is three bytes into an empty buffer: it never has to wait.
+      ::send(peer->fd.get(), kForegroundAck, sizeof kForegroundAck - 1,
+             MSG_NOSIGNAL | MSG_DONTWAIT);
+      dropPeer(peer);
       emit commandReceived(command);
       if (command == InstanceCommand::Foreground) emit foregroundRequested();
       return;
     }
-    partial = partial || request.startsWith(got);
+    partial = partial || request.startsWith(peer->got);
   }
   // Wait for the rest of a request only while what came so far can still become one.
-  if (!partial) dropPeer(peer);
+  if (!partial || ended) dropPeer(peer);
 }
 
-void SingleInstance::dropPeer(QLocalSocket* peer) {
-  disconnect(peer, &QLocalSocket::readyRead, this, nullptr);
-  peer->abort();
+void SingleInstance::dropPeer(Peer* peer) {
+  if (!peer->fd) return;
+  peer->readable.setEnabled(false);
+  peer->fd.reset();
+  --peers_;
   peer->deleteLater();
 }
 
@@ -247,31 +392,34 @@ bool SingleInstance::requestForeground(int timeoutMs) const {
 
 bool SingleInstance::send(InstanceCommand command, int timeoutMs) const {
   const QDeadlineTimer deadline(timeoutMs);
-  QLocalSocket socket;
+  const QByteArray path = QFile::encodeName(socketPath());
+  UniqueFd fd;
   // The holder of the lock listens a moment after taking it: a start at the same instant may
-  // find no socket yet, so it tries again until the deadline.
+  // find no socket yet (or a full queue), so it tries again until the deadline.
   for (;;) {
-    socket.connectToServer(socketPath());
-    if (socket.waitForConnected(Remaining(deadline))) break;
-    const auto error = socket.error();
-    socket.abort();
-    if (deadline.hasExpired() || (error != QLocalSocket::ServerNotFoundError &&
-                                  error != QLocalSocket::ConnectionRefusedError))
+    int error = OpenLocalSocket(fd);
+    if (!error) error = ConnectLocal(fd.get(), path, deadline);
+    if (!error) break;
+    fd.reset();
+    if (deadline.hasExpired() || (error != ENOENT && error != ECONNREFUSED && error != EAGAIN))
       return false;
     QThread::msleep(uint(std::min(50, Remaining(deadline))));
   }
-  socket.write(CommandRequest(command));
-  socket.flush();
-  while (socket.bytesToWrite() > 0) {
-    if (!socket.waitForBytesWritten(Remaining(deadline))) return false;
-  }
+  if (SendAll(fd.get(), CommandRequest(command), deadline) != 0) return false;
   const QByteArray expected(kForegroundAck);
   QByteArray answer;
   while (answer.size() < expected.size()) {
-    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(Remaining(deadline))) break;
-    answer += socket.read(expected.size() - answer.size());
+    char buffer[sizeof kForegroundAck];
+    size_t got = 0;
+    const int error =
+        ReadSome(fd.get(), buffer, size_t(expected.size() - answer.size()), got);
+    if (error == EAGAIN) {
+      if (WaitFor(fd.get(), POLLIN, deadline) != 0) break;
+      continue;
+    }
+    if (error != 0 || got == 0) break;
+    answer.append(buffer, qsizetype(got));
   }
-  socket.abort();
   return answer == expected;
 }
 

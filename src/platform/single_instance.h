@@ -1,15 +1,16 @@
 #pragma once
 // One copy per desktop: a lock file in the user's runtime directory says who runs, and the running
 // copy listens on a user-only local socket for the one command a later start sends.
+#include "base/unique_fd.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
+class QSocketNotifier;
 
 namespace brim {
 
@@ -82,14 +83,17 @@ class SingleInstance : public QObject {
   void foregroundRequested();
 
  private:
+  class Peer;
   void acceptPeers();
-  void readPeer(QLocalSocket* peer);
-  void dropPeer(QLocalSocket* peer);
+  void readPeer(Peer* peer);
+  void dropPeer(Peer* peer);
+  void stopListening();
 
   QString directory_;
   QString name_;
   std::unique_ptr<QLockFile> lock_;
-  QLocalServer* server_ = nullptr;
+  UniqueFd listener_;
+  QSocketNotifier* incoming_ = nullptr;
   int peerTimeoutMs_ = 2000;
   int peers_ = 0;
 };

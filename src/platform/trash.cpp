@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -142,11 +143,24 @@ TrashPaths TrashPaths::ForCurrentUser() {
   return p;
 }
 
+std::string HomeTrashDirectory(const std::string& homeTrash) {
+  struct stat st;
+  if (homeTrash.empty() || lstat(homeTrash.c_str(), &st) != 0) return {};
+  if (S_ISDIR(st.st_mode)) return homeTrash;
+  if (!S_ISLNK(st.st_mode)) return {};
+  char* real = realpath(homeTrash.c_str(), nullptr);
+  if (!real) return {};
+  std::string resolved(real);
+  free(real);
+  return stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? resolved : std::string();
+}
+
 std::vector<std::string> FindTrashDirectories(const TrashPaths& paths) {
   std::vector<FoundTrash> found;
   struct stat st;
-  if (!paths.homeTrash.empty() && lstat(paths.homeTrash.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    found.push_back({paths.homeTrash, st.st_dev, st.st_ino});
+  const std::string home = HomeTrashDirectory(paths.homeTrash);
+  if (!home.empty() && lstat(home.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    found.push_back({home, st.st_dev, st.st_ino});
 
   std::vector<MountEntry> mounts = ReadMountInfo(paths.mountInfo);
   mounts.erase(std::remove_if(mounts.begin(), mounts.end(),
@@ -246,17 +260,27 @@ int64_t TrashCounter::count() {
 
 int64_t CountTrashItems(const std::vector<std::string>& trashDirs) {
   int64_t total = 0;
+  bool unknown = false;
   for (const std::string& dir : trashDirs) {
     int trashFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (trashFd < 0) continue;
+    if (trashFd < 0) {
+      unknown |= errno != ENOENT;
+      continue;
+    }
     int filesFd = openat(trashFd, "files", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     close(trashFd);
-    if (filesFd < 0) continue;
+    if (filesFd < 0) {
+      unknown |= errno != ENOENT;
+      continue;
+    }
     int64_t n = trash_detail::CountEntries(filesFd);
     close(filesFd);
     if (n > 0) total += n;
+    unknown |= n < 0;
   }
-  return total;
+  // A trash that cannot be read is not an empty one: the caller goes on to the deletion, whose
+  // report says what is wrong, instead of answering "nothing to do".
+  return unknown ? -1 : total;
 }
 
 }  // namespace brim

@@ -21,6 +21,11 @@ struct TrashPaths {
   static TrashPaths ForCurrentUser();
 };
 
+// The home trash as a real folder, or "" when there is none. A link there is the user's own (a
+// trash kept on another disk) and is followed, as the desktop's own tools do; a volume's trash
+// never is.
+std::string HomeTrashDirectory(const std::string& homeTrash);
+
 // Every trash directory of the user (each holding files/ and info/): the home trash first, then
 // the per-volume ones that pass the Trash specification's checks. Missing ones are left out.
 std::vector<std::string> FindTrashDirectories(const TrashPaths& paths);
@@ -38,7 +43,8 @@ class TrashCounter {
   std::shared_ptr<State> state_;
 };
 
-// Items across several trash directories, uncached (used once before a confirmation).
+// Items across several trash directories, uncached (used once before a confirmation); -1 when
+// one of them exists but cannot be read.
 int64_t CountTrashItems(const std::vector<std::string>& trashDirs);
 
 struct EmptyFailure {

@@ -113,6 +113,11 @@ int RemoveDirAt(int dirFd, const char* name) {
   return ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT ? 0 : errno;
 }
 
+// Never replaces: a name that is taken stays with what holds it.
+int RenameAt(int dirFd, const char* from, const char* to) {
+  return ::renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
 int StatFd(int fd, Identity& id) {
   struct statx stx;
   if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW,
@@ -239,9 +244,12 @@ class Remover {
   // Where one step of a walk leaves it.
   enum class Step { kGoOn, kRemoved, kKept, kStopped, kLostPath };
 
+  // For reports: the item under the name it is listed by, whatever name it is walked under.
   std::string PathOf(const std::string& leaf) const {
     std::string p = root_.path + "/files";
-    for (const Frame& f : stack_) p += "/" + f.name;
+    if (stack_.empty()) return p + "/" + *item_;
+    p += "/" + *item_;
+    for (size_t i = 1; i < stack_.size(); ++i) p += "/" + stack_[i].name;
     return leaf.empty() ? p : p + "/" + leaf;
   }
 
@@ -400,7 +408,7 @@ class Remover {
       done.fd.reset();
       if (done.failed) return Step::kKept;
       if (int err = RemoveDirAt(root_.files.get(), done.name.c_str())) {
-        shared_.Fail(PathOf(done.name), err);
+        shared_.Fail(PathOf(""), err);
         return Step::kKept;
       }
       Removed("");
@@ -445,7 +453,7 @@ class Remover {
       }
     }
     if (err) {
-      shared_.Fail(PathOf(name), err);
+      shared_.Fail(PathOf(""), err);
       return Step::kKept;
     }
     stack_.push_back(std::move(top));
@@ -461,8 +469,32 @@ class Remover {
     }
   }
 
-  // Removes the folder `name` in files/ and everything below it.
+  // Removes the folder `name` in files/ and everything below it. The walk takes time and goes
+  // by open descriptors: a folder restored (moved out of the trash) meanwhile would take the
+  // walk with it to its restored place. So the folder is first renamed to a name of ours, where
+  // a restore cannot find it, and given its name back if it is not wholly removed, so that it
+  // stays listed.
   End RemoveTree(const std::string& name) {
+    std::string walked = name;
+    static std::atomic<unsigned> serial{0};
+    const std::string staged =
+        ".brimvale-emptying-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    const int err = RenameAt(root_.files.get(), name.c_str(), staged.c_str());
+    if (err == 0) {
+      walked = staged;
+    } else if (err == ENOENT) {
+      return End::kRemoved;  // removed (or restored) by someone else since the listing
+    }  // otherwise (a mount point, a file system without the call): walked where it is
+    const End end = WalkItem(walked);
+    if (end != End::kRemoved && walked != name) {
+      // ENOENT: another copy emptying this trash has taken it over.
+      const int back = RenameAt(root_.files.get(), walked.c_str(), name.c_str());
+      if (back != 0 && back != ENOENT) shared_.Fail(root_.path + "/files/" + walked, back);
+    }
+    return end;
+  }
+
+  End WalkItem(const std::string& name) {
     for (int attempt = 1;; ++attempt) {
       Step s = Walk(name);
       stack_.clear();
@@ -472,7 +504,7 @@ class Remover {
         case Step::kStopped: return End::kStopped;
         case Step::kLostPath:
           if (attempt < kMaxRestarts) continue;
-          shared_.Fail(PathOf(name), ESTALE);
+          shared_.Fail(PathOf(""), ESTALE);
           return End::kKept;
         default: return End::kKept;
       }
@@ -515,6 +547,9 @@ bool OpenTrashRoot(const std::string& dir, Shared& shared, TrashRoot& root) {
   root.path = dir;
   int err = OpenDirAt(AT_FDCWD, dir.c_str(), root.trash);
   if (err == 0) err = StatFd(root.trash.get(), root.id);
+  // Checked when found, and again here: a volume's shared .Trash may have been swapped for a
+  // link since, and what it leads to is nobody's trash of ours.
+  if (err == 0 && root.id.uid != geteuid()) err = EPERM;
   if (err) {
     if (err != ENOENT) shared.Fail(dir, err);
     return false;

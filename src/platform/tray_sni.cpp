@@ -399,7 +399,6 @@ bool StatusNotifierItem::publish() {
   if (!bus.registerObject(kItemPath, itemObject_, QDBusConnection::ExportAdaptors) ||
       !bus.registerObject(kMenuPath, menuObject_, QDBusConnection::ExportAdaptors))
     return false;
-  reregister();
   return true;
 }
 

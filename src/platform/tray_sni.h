@@ -55,11 +55,11 @@ class StatusNotifierItem : public QObject {
   StatusNotifierItem(const QIcon& icon, const QString& tip, QMenu* menu);
   ~StatusNotifierItem() override;
 
-  // Puts the item on the session bus and registers it with the panel's watcher; false when
-  // the bus cannot take it.
+  // Puts the item on the session bus; false when the bus cannot take it. The watcher hears of it
+  // through reregister().
   bool publish();
   // Registers with the watcher without waiting for it; `done` hears whether the watcher
-  // accepted the item. Also used again after the watcher restarted.
+  // accepted the item. Once after publish(), and again after the watcher restarted.
   void reregister(std::function<void(bool accepted)> done = {});
   QString busName() const;
 

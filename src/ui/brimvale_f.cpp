@@ -66,7 +66,6 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
   cleaner_.setOwner(this);
   // Where MS Sans Serif is missing, the desktop's own sans serif stands in.
   setFont(brim::FormFont({QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()}));
-  ui_->setupUi(this);
   setWindowTitle(QStringLiteral("Brimvale"));
   setWindowIcon(brim::MainIcon());
   // Fixed border with the close box only.
@@ -75,6 +74,40 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
   // The window's size follows its contents (the client area plus a menu bar) and the user
   // cannot change it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  if (!services_.controlsWhenShown) BuildControls();
+
+  CreatePopupMenu();
+  // The session manager's question before a logout; the program never cancels it.
+  connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
+          [this](QSessionManager&) { brim::RunHandler([this] { FormSessionEnd(); }); });
+
+  // The tray menu's commands run from the event loop once the tray handler that popped the
+  // menu has returned, as a command posted by the menu would.
+  const auto handle = [this](auto handler) {
+    return [this, handler] { Handle([this, handler] { (this->*handler)(); }); };
+  };
+  connect(mnuBrimvalePop, &QAction::triggered, this, handle(&TfrmBrimvale::mnuBrimvalePopClick),
+          Qt::QueuedConnection);
+  connect(mnuEmptyBinPop, &QAction::triggered, this, handle(&TfrmBrimvale::mnuEmptyBinPopClick),
+          Qt::QueuedConnection);
+  connect(mnuEmptyBothPop, &QAction::triggered, this,
+          handle(&TfrmBrimvale::mnuEmptyBothPopClick), Qt::QueuedConnection);
+  connect(mnuOptionsPop, &QAction::triggered, this, handle(&TfrmBrimvale::mnuOptionsPopClick),
+          Qt::QueuedConnection);
+  // Exit is not counted as a running handler: it waits for the others.
+  connect(mnuExitPop, &QAction::triggered, this,
+          [this] { brim::RunHandler([this] { mnuExitPopClick(); }); }, Qt::QueuedConnection);
+
+  // The bin poll runs from creation to the end of the program.
+  tmrQueryBin_->setInterval(kQueryBinIntervalMs);
+  tmrQueryBin_->OnTimer = [this] { Handle([this] { tmrQueryBinTimer(); }); };
+  brim::RunHandler([this] { tmrQueryBin_->setEnabled(true); });
+}
+
+void TfrmBrimvale::BuildControls() {
+  if (controlsBuilt_) return;
+  controlsBuilt_ = true;
+  ui_->setupUi(this);
 
   GroupBox1 = ui_->GroupBox1;
   chkRecent = ui_->chkRecent;
@@ -98,7 +131,7 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
   GroupBox1->setFocusPolicy(Qt::NoFocus);
   SpinEdit1->setFocus();  // the first tab stop; takes effect when the window is first activated
 
-  CreateMenus();
+  CreateMainMenu();
   // Double-clicks on the client area's free surface; the filter sees those on controls too.
   centralWidget()->installEventFilter(this);
 
@@ -117,77 +150,79 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
   connect(cmdOkay, &QPushButton::clicked, this, handle(&TfrmBrimvale::cmdOkayClick));
   connect(cmdApply, &QPushButton::clicked, this, handle(&TfrmBrimvale::cmdApplyClick));
   connect(cmdCancel, &QPushButton::clicked, this, handle(&TfrmBrimvale::cmdCancelClick));
-  // The session manager's question before a logout; the program never cancels it.
-  connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
-          [this](QSessionManager&) { brim::RunHandler([this] { FormSessionEnd(); }); });
 
-  // The menus' commands. The tray menu's run from the event loop once the tray handler that
-  // popped the menu has returned, as a command posted by the menu would.
   connect(mnuBrimvale, &QAction::triggered, this, handle(&TfrmBrimvale::mnuBrimvaleClick));
   connect(mnuEmptyBin, &QAction::triggered, this, handle(&TfrmBrimvale::mnuEmptyBinClick));
   connect(mnuEmptyBoth, &QAction::triggered, this, handle(&TfrmBrimvale::mnuEmptyBothClick));
   connect(mnuAbout, &QAction::triggered, this, handle(&TfrmBrimvale::mnuAboutClick));
-  connect(mnuBrimvalePop, &QAction::triggered, this, handle(&TfrmBrimvale::mnuBrimvalePopClick),
-          Qt::QueuedConnection);
-  connect(mnuEmptyBinPop, &QAction::triggered, this, handle(&TfrmBrimvale::mnuEmptyBinPopClick),
-          Qt::QueuedConnection);
-  connect(mnuEmptyBothPop, &QAction::triggered, this,
-          handle(&TfrmBrimvale::mnuEmptyBothPopClick), Qt::QueuedConnection);
-  connect(mnuOptionsPop, &QAction::triggered, this, handle(&TfrmBrimvale::mnuOptionsPopClick),
-          Qt::QueuedConnection);
-  // Exit is not counted as a running handler: it waits for the others.
   connect(mnuExit, &QAction::triggered, this,
           [this] { brim::RunHandler([this] { mnuExitClick(); }); });
-  connect(mnuExitPop, &QAction::triggered, this,
-          [this] { brim::RunHandler([this] { mnuExitPopClick(); }); }, Qt::QueuedConnection);
 
-  // The bin poll runs from creation to the end of the program.
-  tmrQueryBin_->setInterval(kQueryBinIntervalMs);
-  tmrQueryBin_->OnTimer = [this] { Handle([this] { tmrQueryBinTimer(); }); };
-  brim::RunHandler([this] { tmrQueryBin_->setEnabled(true); });
+  // Made after the start-up sequence: what it did to the controls and the menus is done now,
+  // the same copy raising the same handlers, so the window is as it would have been.
+  if (binItems_) {
+    for (QAction* action : {mnuEmptyBin, mnuEmptyBoth}) action->setEnabled(*binItems_);
+  }
+  if (controlsFromSettingsDue_) {
+    controlsFromSettingsDue_ = false;
+    ControlsFromSettings();
+    SetSubOptionsEnabled();
+  }
+}
+
+void TfrmBrimvale::setVisible(bool visible) {
+  if (visible) BuildControls();
+  QMainWindow::setVisible(visible);
 }
 
 TfrmBrimvale::~TfrmBrimvale() { brim::RunHandler([this] { FormDestroy(); }); }
 
-void TfrmBrimvale::CreateMenus() {
-  // No item has a shortcut key; the ampersands give the menus' own access keys.
+namespace {
+
+// No item has a shortcut key; the ampersands give the menus' own access keys.
+QAction* MenuItem(QMenu* menu, const char* name, const char* caption) {
+  QAction* action = menu->addAction(QString::fromLatin1(caption));
+  action->setObjectName(QString::fromLatin1(name));
+  return action;
+}
+
+QAction* MenuSeparator(QMenu* menu, const char* name) {
+  QAction* action = menu->addSeparator();
+  action->setObjectName(QString::fromLatin1(name));
+  return action;
+}
+
+}  // namespace
+
+void TfrmBrimvale::CreateMainMenu() {
   MainMenu1 = menuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-  const auto item = [](QMenu* menu, const char* name, const char* caption) {
-    QAction* action = menu->addAction(QString::fromLatin1(caption));
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-  };
-  const auto separator = [](QMenu* menu, const char* name) {
-    QAction* action = menu->addSeparator();
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-  };
-
   mnuFile = MainMenu1->addMenu(QStringLiteral("&File"));
   mnuFile->setObjectName(QStringLiteral("mnuFile"));
-  mnuBrimvale = item(mnuFile, "mnuBrimvale", "Empty Recent &Docs");
-  mnuEmptyBin = item(mnuFile, "mnuEmptyBin", "Empty &Recycling Bin");
-  N3 = separator(mnuFile, "N3");
-  mnuEmptyBoth = item(mnuFile, "mnuEmptyBoth", "Empty &Both");
-  N1 = separator(mnuFile, "N1");
-  mnuExit = item(mnuFile, "mnuExit", "E&xit");
+  mnuBrimvale = MenuItem(mnuFile, "mnuBrimvale", "Empty Recent &Docs");
+  mnuEmptyBin = MenuItem(mnuFile, "mnuEmptyBin", "Empty &Recycling Bin");
+  N3 = MenuSeparator(mnuFile, "N3");
+  mnuEmptyBoth = MenuItem(mnuFile, "mnuEmptyBoth", "Empty &Both");
+  N1 = MenuSeparator(mnuFile, "N1");
+  mnuExit = MenuItem(mnuFile, "mnuExit", "E&xit");
   mnuFile->setDefaultAction(mnuEmptyBoth);  // drawn bold
   mnuHelp = MainMenu1->addMenu(QStringLiteral("&Help"));
   mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-  mnuAbout = item(mnuHelp, "mnuAbout", "&About");
+  mnuAbout = MenuItem(mnuHelp, "mnuAbout", "&About");
+}
 
+void TfrmBrimvale::CreatePopupMenu() {
   popupMenu_ = std::make_unique<QMenu>();
   PopupMenu1 = popupMenu_.get();
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  mnuBrimvalePop = item(PopupMenu1, "mnuBrimvalePop", "Empty Recent &Docs");
-  mnuEmptyBinPop = item(PopupMenu1, "mnuEmptyBinPop", "Empty &Recycling Bin");
-  N4 = separator(PopupMenu1, "N4");
-  mnuEmptyBothPop = item(PopupMenu1, "mnuEmptyBothPop", "Empty &Both");
-  N5 = separator(PopupMenu1, "N5");
-  mnuOptionsPop = item(PopupMenu1, "mnuOptionsPop", "&Options");
-  N6 = separator(PopupMenu1, "N6");
-  mnuExitPop = item(PopupMenu1, "mnuExitPop", "E&xit");
+  mnuBrimvalePop = MenuItem(PopupMenu1, "mnuBrimvalePop", "Empty Recent &Docs");
+  mnuEmptyBinPop = MenuItem(PopupMenu1, "mnuEmptyBinPop", "Empty &Recycling Bin");
+  N4 = MenuSeparator(PopupMenu1, "N4");
+  mnuEmptyBothPop = MenuItem(PopupMenu1, "mnuEmptyBothPop", "Empty &Both");
+  N5 = MenuSeparator(PopupMenu1, "N5");
+  mnuOptionsPop = MenuItem(PopupMenu1, "mnuOptionsPop", "&Options");
+  N6 = MenuSeparator(PopupMenu1, "N6");
+  mnuExitPop = MenuItem(PopupMenu1, "mnuExitPop", "E&xit");
 }
 
 void TfrmBrimvale::FormCreate() {
@@ -232,6 +267,7 @@ void TfrmBrimvale::HideToTray() {
   // Sized, placed and created before the state changes: on X11 a later move would map the
   // window normal, and only an existing window carries the iconic start state in its hints.
   if (!placed_) {
+    BuildControls();
     adjustSize();
     PlaceOnce();
   }
@@ -310,8 +346,9 @@ void TfrmBrimvale::WMTrayIcon(intptr_t lParam) {
 
 void TfrmBrimvale::SetRecycleBinItems() {
   const bool items = cleaner_.RecycleBinHasItems();
+  binItems_ = items;
   for (QAction* action : {mnuEmptyBin, mnuEmptyBinPop, mnuEmptyBothPop, mnuEmptyBoth})
-    action->setEnabled(items);
+    if (action) action->setEnabled(items);  // the menu bar's: once it is made
 }
 
 void TfrmBrimvale::tmrQueryBinTimer() { SetRecycleBinItems(); }
@@ -340,6 +377,11 @@ void TfrmBrimvale::mnuOptionsPopClick() { ShowOptions(); }
 void TfrmBrimvale::mnuExitPopClick() { Exit(); }
 
 void TfrmBrimvale::ControlsFromSettings() {
+  // Not made yet: the copy is made with them, and until then the record is what they would show.
+  if (!controlsBuilt_) {
+    controlsFromSettingsDue_ = true;
+    return;
+  }
   // Each assignment raises the control's own handler when it changes something.
   SpinEdit1->setText(Settings.Minutes);
   chkDoubleClk->setChecked(Settings.DoubleClick != 0);
@@ -352,6 +394,7 @@ void TfrmBrimvale::ControlsFromSettings() {
 }
 
 void TfrmBrimvale::SettingsFromControls() {
+  BuildControls();
   Settings.Minutes = SpinEdit1->text();  // the text as shown, not its value
   Settings.DoubleClick = chkDoubleClk->isChecked() ? 1 : 0;
   Settings.MinuteOption = chkMinutes->isChecked() ? 1 : 0;
@@ -363,11 +406,19 @@ void TfrmBrimvale::SettingsFromControls() {
 }
 
 void TfrmBrimvale::ArmSchedule() {
-  // Either box runs the schedule: the tray double-click option switches it on as well.
+  // Either box runs the schedule: the tray double-click option switches it on as well. Before
+  // the controls are made, the record holds what they will show (the stored text is at most
+  // four bytes, well within what the box keeps).
+  if (!controlsBuilt_) {
+    schedule_.ArmSchedule(Settings.DoubleClick != 0 || Settings.MinuteOption != 0,
+                          Settings.Minutes);
+    return;
+  }
   schedule_.ArmSchedule(chkDoubleClk->isChecked() || chkMinutes->isChecked(), SpinEdit1->text());
 }
 
 void TfrmBrimvale::SetSubOptionsEnabled() {
+  if (!controlsBuilt_) return;  // done when they are made
   const bool on = chkRecycle->isChecked();
   chkNoConfirm->setEnabled(on);
   chkNoProgress->setEnabled(on);
@@ -391,6 +442,7 @@ void TfrmBrimvale::SpinEdit1Change() {
 }
 
 void TfrmBrimvale::cmdOkayClick() {
+  BuildControls();
   SettingsFromControls();
   brim::SaveSettings(*services_.registry, Settings);
   ArmSchedule();  // a refused timer ends the handler here: the window stays, Apply stays on
@@ -399,6 +451,7 @@ void TfrmBrimvale::cmdOkayClick() {
 }
 
 void TfrmBrimvale::cmdApplyClick() {
+  BuildControls();
   SettingsFromControls();
   brim::SaveSettings(*services_.registry, Settings);
   ArmSchedule();
@@ -406,6 +459,7 @@ void TfrmBrimvale::cmdApplyClick() {
 }
 
 void TfrmBrimvale::cmdCancelClick() {
+  BuildControls();
   HideToTray();
   // No start-up default here, and the running schedule is left as it is.
   brim::LoadSettings(*services_.registry, Settings);

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -35,6 +36,9 @@ struct FormServices {
   brim::Registry* registry = nullptr;
   brim::ShellServices* shell = nullptr;
   std::function<std::unique_ptr<brim::Timer>(QObject* parent)> makeTimer;  // null: Qt timers
+  // The controls and the menu bar are made when the window is first shown, not with it: a copy
+  // that waits in the tray never loads the fonts, text layout and style icons they need.
+  bool controlsWhenShown = false;
 };
 
 class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
@@ -53,6 +57,9 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   void ShowOptions();
   // Whether the icon is seen now (as the shell last said; taken as seen until it says).
   bool TrayIconSeen() const { return trayIconSeen_; }
+
+  // Whether the controls and the menu bar exist yet (always, unless controlsWhenShown).
+  bool ControlsBuilt() const { return controlsBuilt_; }
 
   // A command from a later start, run from the event loop as the tray menu's item would run it
   // (mnuOptionsPopClick, mnuEmptyBinPopClick, mnuExitPopClick, ...).
@@ -156,11 +163,19 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
+ public:
+  // Every way of showing the window passes here: the controls are made first.
+  void setVisible(bool visible) override;
+
  private:
   void ArmSchedule();
   void PlaceOnce();  // centred on the screen the first time it is shown
   void SetSubOptionsEnabled();
-  void CreateMenus();
+  // Makes the controls and the menu bar, and brings them to the state the start-up sequence
+  // would have left them in; once.
+  void BuildControls();
+  void CreateMainMenu();
+  void CreatePopupMenu();
   void SetRecycleBinItems();
   // Runs a handler that may open a nested run (a modal box, the trash's windows), counted so
   // that Exit knows when those runs have unwound.
@@ -175,6 +190,9 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   brim::ExitCoordinator exit_;
   std::unique_ptr<QMenu> popupMenu_;  // no parent: a modal box of the window must not block it
   QIcon trayPicture_;
+  bool controlsBuilt_ = false;
+  bool controlsFromSettingsDue_ = false;  // the start-up copy waits for the controls
+  std::optional<bool> binItems_;          // the last poll's answer, for a menu bar made later
   bool placed_ = false;  // centred on the first show, then left where the user puts it
   bool trayIconSeen_ = true;
   bool minimisedForTray_ = false;  // minimised by HideToTray for want of a notification area
