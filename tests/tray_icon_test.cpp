@@ -317,10 +317,20 @@ TEST_F(TraySni, MenuIdsStayWithTheirItems) {
     }, 5000);
   };
   ASSERT_TRUE(read("Monitoring signals")) << seen.toStdString();
-  rec.menu.actions().last()->setEnabled(false);
-  ASSERT_TRUE(read("ItemsPropertiesUpdated")) << seen.toStdString();
+  // The monitor's match rule reaches the bus some time after it says so: change the item until
+  // one change is seen.
+  QAction* exitAction = rec.menu.actions().last();
+  bool changed = false;
+  for (int i = 0; i < 20 && !changed; ++i) {
+    exitAction->setEnabled(!exitAction->isEnabled());
+    changed = QTest::qWaitFor([&] {
+      seen += QString::fromUtf8(monitor.readAllStandardOutput());
+      return seen.contains("ItemsPropertiesUpdated");
+    }, 250);
+  }
+  ASSERT_TRUE(changed) << seen.toStdString();
   EXPECT_TRUE(seen.contains(QStringLiteral("[(%1, {").arg(exitId))) << seen.toStdString();
-  EXPECT_TRUE(seen.contains(QStringLiteral("'enabled': <false>"))) << seen.toStdString();
+  EXPECT_TRUE(seen.contains(QStringLiteral("'enabled': <"))) << seen.toStdString();
   EXPECT_FALSE(seen.contains(QStringLiteral("LayoutUpdated"))) << seen.toStdString();
   monitor.kill();
   monitor.waitForFinished();
