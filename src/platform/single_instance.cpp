@@ -168,27 +168,29 @@ int TakeLock(const QByteArray& path, UniqueFd& out) {
   return EAGAIN;
 }
 
-// Listens on `path` with access for the owner alone. The socket is bound inside a fresh private
-// folder beside it, given its rights there and only then renamed into place, so its name never
-// leads to it with the wider rights the umask would give, nor before it listens.
+// Listens on `path` with access for the owner alone. The socket is made with the owner's rights
+// only (on Linux a socket's mode before bind() is the mode of the file it makes) under a name of
+// this process beside it, and only renamed into place once it listens, so its name never leads
+// to it with wider rights, nor before it listens. No staging folder: removing one costs a
+// discard on a disk-backed folder.
 int ListenPrivate(const QString& directory, const QByteArray& path, int backlog, UniqueFd& out) {
   sockaddr_un address;
   socklen_t length = 0;
   if (const int error = LocalAddress(path, address, length)) return error;
-  QByteArray staging = QFile::encodeName(directory) + "/.socket-XXXXXX";
-  if (!::mkdtemp(staging.data())) return errno;
-  // The staged name is shorter than any name socketPath() gives, so it fits where `path` does.
-  const QByteArray staged = staging + "/s";
+  // Shorter than any name socketPath() gives, so it fits where `path` does. One of a process
+  // that died with the same number is stale.
+  const QByteArray staged = QFile::encodeName(directory) + "/.s" + QByteArray::number(::getpid());
+  ::unlink(staged.constData());
   UniqueFd fd;
   int error = OpenLocalSocket(fd);
+  if (!error && ::fchmod(fd.get(), 0600) != 0) error = errno;
   if (!error) error = LocalAddress(staged, address, length);
   if (!error && ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0)
     error = errno;
   if (!error && ::chmod(staged.constData(), 0600) != 0) error = errno;
   if (!error && ::listen(fd.get(), backlog) != 0) error = errno;
   if (!error && ::rename(staged.constData(), path.constData()) != 0) error = errno;
-  ::unlink(staged.constData());
-  ::rmdir(staging.constData());
+  if (error) ::unlink(staged.constData());
   if (!error) out = std::move(fd);
   return error;
 }
