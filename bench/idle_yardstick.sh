@@ -26,8 +26,11 @@ settings=$e2e_work/Brimvale.reg
 cp "$(e2e_settings_file)" "$settings"
 e2e_xvfb
 
+# A start right after another program ended shares the machine with that end (the X server
+# resets once its last client is gone, the watcher drops the old item): each start waits until
+# the one before has settled, or the program listed after the yardstick pays for it.
 probe() {
-  python3 "$here/startup_probe.py" --runs "$runs" --platform xcb --settings "$settings" "$@" \
+  python3 "$here/startup_probe.py" --runs "$runs" --platform xcb --settings "$settings" --settle 300 "$@" \
     "$build/brimvale" "${others[@]}" "$build/bench/tray_yardstick_bench"
 }
 

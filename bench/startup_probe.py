@@ -106,6 +106,8 @@ def main():
     parser.add_argument("--settings", help="options file put into each fresh home as brimvale's")
     parser.add_argument("--bus", action="store_true",
                         help="keep the caller's session bus (else the programs get none)")
+    parser.add_argument("--settle", type=int, default=0,
+                        help="ms to wait after a program ended before the next starts")
     parser.add_argument("--title", help="a line printed above the figures")
     args = parser.parse_args()
 
@@ -115,6 +117,7 @@ def main():
         for program in args.programs:
             results[program].append(measure(program, args.quiet, args.timeout, args.platform,
                                             args.settings, args.bus))
+            time.sleep(args.settle / 1000)
 
     if args.title:
         print(args.title)

@@ -97,6 +97,7 @@ int BrimvaleMain(int argc, char** argv) {
   // Qt would abort without a display, and wait for good on a session bus that never answers.
   if (!PrepareDesktopSession(argc, argv)) return kExitFailure;
   QApplication app(argc, argv);
+  EndDisplayCheck();
   const QString title = QString::fromLatin1(kApplicationTitle);
   QApplication::setApplicationName(title);
   QApplication::setApplicationDisplayName(title);

@@ -27,6 +27,10 @@ namespace {
 
 constexpr int kSessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
+// The display check's X connection, kept until the application has its own: when the last
+// client leaves, an X server resets, and the application's connection would wait that out.
+xcb_connection_t* g_displayCheck = nullptr;
+
 enum class Connect { Connected, Refused, Timeout };
 
 // Connects a local stream socket to `path` (`abstract`: in the abstract namespace) within the
@@ -116,8 +120,12 @@ bool X11DisplayAnswers(int argc, char** argv) {
     if (attempt > 0) ::usleep(100 * 1000);
     xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
     const bool ok = connection && xcb_connection_has_error(connection) == 0;
+    if (ok) {
+      EndDisplayCheck();
+      g_displayCheck = connection;
+      return true;
+    }
     if (connection) xcb_disconnect(connection);
-    if (ok) return true;
   }
   return false;
 }
@@ -163,6 +171,11 @@ bool PlatformCanStart(const QString& candidate, int argc, char** argv, QString* 
 }
 
 }  // namespace
+
+void EndDisplayCheck() {
+  if (g_displayCheck) xcb_disconnect(g_displayCheck);
+  g_displayCheck = nullptr;
+}
 
 QStringList PlatformCandidates(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)

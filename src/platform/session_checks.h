@@ -33,4 +33,9 @@ BusState ProbeSessionBus(int timeoutMs);
 // one line on standard error: the program then ends with code 1.
 bool PrepareDesktopSession(int argc, char** argv, int busTimeoutMs = 1000);
 
+// An X display that answered is left connected until this is called, once the application
+// has opened its own connection (an X server left with no client resets before it takes the
+// next one).
+void EndDisplayCheck();
+
 }  // namespace brim

@@ -4,7 +4,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QDebug>
 #include <QSocketNotifier>
 #include <QThread>
@@ -15,7 +14,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -27,7 +28,6 @@ namespace {
 // A flood of connections must not grow without bound; one request at a time is the normal case.
 constexpr int kMaxPeers = 8;
 constexpr qsizetype kMaxKeyPart = 40;
-constexpr int kStaleLockMs = 10000;
 // After the descriptor table ran full, the next look at the queue waits this long, not a loop.
 constexpr int kAcceptRetryMs = 200;
 
@@ -146,27 +146,51 @@ int ReadSome(int fd, char* buffer, size_t size, size_t& got) {
   }
 }
 
-// Listens on `path` with access for the owner alone. The socket is bound inside a fresh private
-// folder beside it, given its rights there and only then renamed into place, so its name never
-// leads to it with the wider rights the umask would give, nor before it listens.
+// Takes the one-copy lock at `path`: 0, EWOULDBLOCK when another copy holds it, else why it
+// cannot be made. By hand rather than QLockFile, which syncs its file to disk on every start (up
+// to tens of milliseconds where the folder is on a disk): the kernel drops an flock with the
+// process that held it, so a lock is never stale and its file needs no content. The holder
+// removes the file while still holding it, so a file is only taken while it is still the one
+// named `path`.
+int TakeLock(const QByteArray& path, UniqueFd& out) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    UniqueFd fd(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd) return errno;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return errno;
+    struct stat held {}, named {};
+    if (::fstat(fd.get(), &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      out = std::move(fd);
+      return 0;
+    }
+    // Its holder removed it between our open and our lock: the next file is the lock.
+  }
+  return EAGAIN;
+}
+
+// Listens on `path` with access for the owner alone. The socket is made with the owner's rights
+// only (on Linux a socket's mode before bind() is the mode of the file it makes) under a name of
+// this process beside it, and only renamed into place once it listens, so its name never leads
+// to it with wider rights, nor before it listens. No staging folder: removing one costs a
+// discard on a disk-backed folder.
 int ListenPrivate(const QString& directory, const QByteArray& path, int backlog, UniqueFd& out) {
   sockaddr_un address;
   socklen_t length = 0;
   if (const int error = LocalAddress(path, address, length)) return error;
-  QByteArray staging = QFile::encodeName(directory) + "/.socket-XXXXXX";
-  if (!::mkdtemp(staging.data())) return errno;
-  // The staged name is shorter than any name socketPath() gives, so it fits where `path` does.
-  const QByteArray staged = staging + "/s";
+  // Shorter than any name socketPath() gives, so it fits where `path` does. One of a process
+  // that died with the same number is stale.
+  const QByteArray staged = QFile::encodeName(directory) + "/.s" + QByteArray::number(::getpid());
+  ::unlink(staged.constData());
   UniqueFd fd;
   int error = OpenLocalSocket(fd);
+  if (!error && ::fchmod(fd.get(), 0600) != 0) error = errno;
   if (!error) error = LocalAddress(staged, address, length);
   if (!error && ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0)
     error = errno;
   if (!error && ::chmod(staged.constData(), 0600) != 0) error = errno;
   if (!error && ::listen(fd.get(), backlog) != 0) error = errno;
   if (!error && ::rename(staged.constData(), path.constData()) != 0) error = errno;
-  ::unlink(staged.constData());
-  ::rmdir(staging.constData());
+  if (error) ::unlink(staged.constData());
   if (!error) out = std::move(fd);
   return error;
 }
@@ -256,6 +280,7 @@ SingleInstance::~SingleInstance() {
   // Close the socket before giving up the lock, so a copy that takes the lock next never finds
   // our socket file in its way while we still answer on it.
   stopListening();
+  if (lock_) ::unlink(QFile::encodeName(lockPath()).constData());
   lock_.reset();
 }
 
@@ -285,26 +310,19 @@ SingleInstance::Role SingleInstance::start() {
     qWarning().noquote() << "No private folder for the one-copy lock; running unguarded.";
     return Role::Primary;
   }
-  // A folder, a link or anything else but a plain file at the lock's name is nobody's lock:
-  // QLockFile would take it as held for good. Run unguarded; a later start locks normally once
-  // the name is free again.
+  // A folder, a link or anything else but a plain file at the lock's name is nobody's lock,
+  // and no lock can be made there. Run unguarded; a later start locks normally once the name
+  // is free again.
   struct stat st {};
   if (::lstat(QFile::encodeName(lockPath()).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
     qWarning().noquote() << "The one-copy lock" << lockPath()
                          << "is not a plain file; running unguarded.";
     return Role::Primary;
   }
-  lock_ = std::make_unique<QLockFile>(lockPath());
-  // A lock whose holder is dead (or is not a process of ours) is taken over at once. Age only
-  // matters for a lock QLockFile cannot judge (written under another host name); a live holder
-  // never loses its lock either way, because taking over needs the holder's own file lock.
-  lock_->setStaleLockTime(kStaleLockMs);
-  if (!lock_->tryLock(0)) {
-    const bool held = lock_->error() == QLockFile::LockFailedError;
-    lock_.reset();
+  if (const int error = TakeLock(QFile::encodeName(lockPath()), lock_)) {
     // A lock that cannot be made at all (directory gone, no permission) must not stop the
     // program: it then runs unguarded, as it would have with no running copy.
-    return held ? Role::Secondary : Role::Primary;
+    return error == EWOULDBLOCK ? Role::Secondary : Role::Primary;
   }
   // Holding the lock, any socket file here was left by a copy that died.
   const QByteArray path = QFile::encodeName(socketPath());

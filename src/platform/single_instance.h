@@ -9,7 +9,6 @@
 
 #include <memory>
 
-class QLockFile;
 class QSocketNotifier;
 
 namespace brim {
@@ -91,7 +90,7 @@ class SingleInstance : public QObject {
 
   QString directory_;
   QString name_;
-  std::unique_ptr<QLockFile> lock_;
+  UniqueFd lock_;
   UniqueFd listener_;
   QSocketNotifier* incoming_ = nullptr;
   int peerTimeoutMs_ = 2000;
