@@ -75,13 +75,19 @@ e2e_xvfb() {
 
 # An XEmbed tray at the bottom right of the screen.
 e2e_trayer() {
-  trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
+  # An XEmbed tray needs no bus: kept off it, it cannot hang on a bus a test has stopped, nor
+  # wait for the accessibility bus to be started for it.
+  NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled: \
+    trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
     --expand true --transparent false >"$e2e_work/trayer.log" 2>&1 &
   e2e_pids+=($!)
   e2e_tray_pid=$!
   # Its panel is up before anything looks for a tray, so a loaded machine cannot reorder them.
-  e2e_wait 10 'xdotool search --pid "$e2e_tray_pid" >/dev/null 2>&1' ||
+  e2e_wait 10 'xdotool search --pid "$e2e_tray_pid" >/dev/null 2>&1' || {
     echo "note: trayer shows no window after 10 s" >&2
+    kill -0 "$e2e_tray_pid" 2>/dev/null || echo "note: trayer has ended" >&2
+    cat "$e2e_work/trayer.log" >&2
+  }
 }
 
 # A window manager, for window states (minimised, taskbar hints).
