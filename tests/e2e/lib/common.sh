@@ -63,7 +63,8 @@ e2e_wait() {
 # A private X server at 96 dots per inch, the size the windows are drawn for. e2e_try_xvfb
 # only returns 1 when it does not start (for scripts that can do without one); e2e_xvfb fails.
 e2e_try_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$e2e_work/display" \
+  # -noreset: a server that resets when its last client leaves refuses the next one meanwhile.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$e2e_work/display" \
     2>"$e2e_work/xvfb.log" &
   e2e_pids+=($!)
   e2e_wait 10 '[ -s "$e2e_work/display" ]' || return 1
@@ -75,19 +76,24 @@ e2e_xvfb() {
 
 # An XEmbed tray at the bottom right of the screen.
 e2e_trayer() {
-  # An XEmbed tray needs no bus: kept off it, it cannot hang on a bus a test has stopped, nor
-  # wait for the accessibility bus to be started for it.
-  NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled: \
-    trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
-    --expand true --transparent false >"$e2e_work/trayer.log" 2>&1 &
-  e2e_pids+=($!)
-  e2e_tray_pid=$!
-  # Its panel is up before anything looks for a tray, so a loaded machine cannot reorder them.
-  e2e_wait 10 'xdotool search --pid "$e2e_tray_pid" >/dev/null 2>&1' || {
-    echo "note: trayer shows no window after 10 s" >&2
-    kill -0 "$e2e_tray_pid" 2>/dev/null || echo "note: trayer has ended" >&2
+  local attempt
+  for attempt in 1 2 3; do
+    # An XEmbed tray needs no bus: kept off it, it cannot hang on a bus a test has stopped, nor
+    # wait for the accessibility bus to be started for it.
+    NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled: \
+      trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
+      --expand true --transparent false >"$e2e_work/trayer.log" 2>&1 &
+    e2e_pids+=($!)
+    e2e_tray_pid=$!
+    # Its panel is up before anything looks for a tray, so a loaded machine cannot reorder them.
+    e2e_wait 10 'xdotool search --pid "$e2e_tray_pid" >/dev/null 2>&1 ||
+      ! kill -0 "$e2e_tray_pid" 2>/dev/null'
+    kill -0 "$e2e_tray_pid" 2>/dev/null && return 0
+    # It could not open the display: again.
+    echo "note: trayer ended at start (try $attempt):" >&2
     cat "$e2e_work/trayer.log" >&2
-  }
+    sleep 0.5
+  done
 }
 
 # A window manager, for window states (minimised, taskbar hints).
