@@ -465,11 +465,7 @@ const VanishCase kVanish[] = {
     {"ChainBelowTheOpenDescriptors", [](const std::string& p) { MakeChain(p, 60); }, "bottom", "d"},
 };
 
-class TrashVanishing : public ::testing::TestWithParam<VanishCase> {
- protected:
-  ScratchDir scratch_;
-  std::string trash_ = scratch_.path() + "/Trash";
-};
+class TrashVanishing : public TrashEngine, public ::testing::WithParamInterface<VanishCase> {};
 
 TEST_P(TrashVanishing, WhatVanishesCountsAsRemoved) {
   const VanishCase& c = GetParam();
@@ -566,11 +562,7 @@ const StopCase kStops[] = {
      "m/f3"},
 };
 
-class TrashStops : public ::testing::TestWithParam<StopCase> {
- protected:
-  ScratchDir scratch_;
-  std::string trash_ = scratch_.path() + "/Trash";
-};
+class TrashStops : public TrashEngine, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(TrashStops, InsideTheWalkAndTheItemStaysListed) {
   const StopCase& c = GetParam();
