@@ -307,8 +307,14 @@ class TrashEngine : public ::testing::Test {
   std::string trash_ = scratch_.path() + "/Trash";
 };
 
-TEST_F(TrashEngine, CancelStopsBetweenItemsAndLeavesTheRestListed) {
-  for (int i = 0; i < 50; ++i) AddItem(trash_, "item" + std::to_string(i));
+// A few items are finished one by one; many go through a second thread that follows the unlinks
+// in files/ and removes the .trashinfo files behind them. Either way a stop takes effect at the
+// next item and every item keeps its .trashinfo or loses both.
+class TrashCancel : public TrashEngine, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TrashCancel, StopsBetweenItemsAndLeavesTheRestListed) {
+  const int items = GetParam();
+  for (int i = 0; i < items; ++i) AddItem(trash_, "item" + std::to_string(i));
   std::atomic<bool> cancel{false};
   std::vector<uint64_t> seen;
   brim::EmptyControl control;
@@ -323,14 +329,16 @@ TEST_F(TrashEngine, CancelStopsBetweenItemsAndLeavesTheRestListed) {
   EXPECT_EQ(seen.size(), 10u);
   EXPECT_EQ(seen.back(), 10u);
   int left = 0;
-  for (int i = 0; i < 50; ++i) {
+  for (int i = 0; i < items; ++i) {
     std::string n = "item" + std::to_string(i);
     bool file = Exists(trash_ + "/files/" + n), info = Exists(trash_ + "/info/" + n + ".trashinfo");
     EXPECT_EQ(file, info) << n;
     left += file;
   }
-  EXPECT_EQ(left, 40);
+  EXPECT_EQ(left, items - 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Items, TrashCancel, ::testing::Values(50, 3000));
 
 TEST_F(TrashEngine, EmptiesEveryTrashGivenAndCountsAcrossThem) {
   std::string second = scratch_.path() + "/vol/.Trash-1000";
@@ -399,16 +407,24 @@ TEST_F(TrashEngine, TellsTheObserverWhatEachItemLost) {
     WriteFile(p + "/sub/b.txt");
   });
   AddItem(trash_, "file");
+  // Enough plain items that a second thread finishes them.
+  constexpr int kPlain = 500;
+  for (int i = 0; i < kPlain; ++i) AddItem(trash_, "p" + std::to_string(i));
   Recorder rec;
   brim::EmptyControl control;
   control.observer = &rec;
   brim::EmptyResult r = brim::EmptyTrashDirectories({trash_}, control);
-  EXPECT_EQ(r.itemsRemoved, 2u);
-  EXPECT_THAT(rec.begun, ::testing::UnorderedElementsAre("dir", "file"));
+  EXPECT_EQ(r.itemsRemoved, 2u + kPlain);
+  EXPECT_EQ(rec.begun.size(), 2u + kPlain);
+  EXPECT_EQ(std::set<std::string>(rec.begun.begin(), rec.begun.end()).size(), 2u + kPlain);
   EXPECT_THAT(rec.removed["dir"], ::testing::ElementsAre("", "a.txt", "sub", "sub/b.txt"));
   EXPECT_THAT(rec.removed["file"], ::testing::ElementsAre(""));
-  EXPECT_TRUE(rec.ended["dir"]);
-  EXPECT_TRUE(rec.ended["file"]);
+  EXPECT_THAT(rec.removed["p" + std::to_string(kPlain - 1)], ::testing::ElementsAre(""));
+  EXPECT_EQ(rec.removed.size(), 2u + kPlain);
+  EXPECT_EQ(rec.ended.size(), 2u + kPlain);
+  for (const auto& [item, wholly] : rec.ended) EXPECT_TRUE(wholly) << item;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(trash_ + "/info"),
+                          std::filesystem::directory_iterator()), 0);
 }
 
 // Two programs emptying one trash at once: each meets folders the other removed (a folder it

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -47,6 +48,13 @@ constexpr size_t kPendingCap = 65536;
 constexpr size_t kItemBatch = 65536;
 // Entries removed between two looks at the cancel flag: a few microseconds of work.
 constexpr unsigned kCancelStride = 64;
+// Plain items of a batch worth a second thread that finishes them (see InfoFollower); below
+// this, starting it costs more than it saves.
+constexpr size_t kFollowFrom = 64;
+// Items handed to that thread at a time, and how far it may fall behind: what it still has to
+// do when a stop comes is a few milliseconds of work.
+constexpr size_t kFollowChunk = 64;
+constexpr size_t kFollowLag = 2048;
 // Fresh starts of one item's walk after another program removed the path under it.
 constexpr int kMaxRestarts = 8;
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -542,15 +550,122 @@ void FinishItem(TrashRoot& root, Shared& shared, const std::string& name, End en
       shared.Fail(root.path + "/info/" + info, err);
   }
   if (shared.observer) shared.observer->itemEnds(root.path, name, end == End::kRemoved);
-  shared.ItemDone(end);
 }
 
 End RemoveOne(Remover& remover, Shared& shared, TrashRoot& root, const DirEntry& e) {
   if (shared.observer) shared.observer->itemBegins(root.path, e.name);
   End end = remover.RemoveItem(e.name, e.type);
   FinishItem(root, shared, e.name, end);
+  shared.ItemDone(end);
   return end;
 }
+
+// Finishes plain items (not folders) behind the thread that unlinks them from files/: tells the
+// observer, removes each .trashinfo. It works in info/ while that thread works in files/, so
+// neither waits on the other's folder lock, and on two cores a large trash empties in little
+// more than the time the unlinks in files/ take. Items are counted when their file goes, so a
+// stop takes effect at the next item; what was handed over is still finished before the batch
+// ends. Without a thread of its own it finishes each item at once.
+class InfoFollower {
+ public:
+  InfoFollower(TrashRoot& root, Shared& shared, size_t plainItems) : root_(root), shared_(shared) {
+    if (plainItems < kFollowFrom) return;
+    try {
+      // Handing over never allocates: the queue holds at most one lag and one chunk.
+      chunk_.reserve(kFollowChunk);
+      queue_.reserve(kFollowLag + kFollowChunk);
+      spare_.reserve(kFollowLag + kFollowChunk);
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::exception&) {
+      // Finished inline.
+    }
+  }
+  ~InfoFollower() { Close(); }
+
+  // `name` stays valid until Close(); `end` is how its unlink in files/ went.
+  void Add(const std::string& name, End end) {
+    if (!thread_.joinable()) {
+      Finish(name, end);
+      return;
+    }
+    chunk_.push_back({&name, end});
+    if (chunk_.size() == kFollowChunk) Hand();
+  }
+
+  // Waits until everything handed over is finished.
+  void Close() {
+    if (!thread_.joinable()) return;
+    Hand();
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  struct Job {
+    const std::string* name;
+    End end;
+  };
+
+  void Finish(const std::string& name, End end) {
+    if (shared_.observer) {
+      shared_.observer->itemBegins(root_.path, name);
+      if (end == End::kRemoved) shared_.observer->entryRemoved(root_.path, name, std::string());
+    }
+    FinishItem(root_, shared_, name, end);
+  }
+
+  void Hand() {
+    if (chunk_.empty()) return;
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [this] { return outstanding_ < kFollowLag; });
+    outstanding_ += chunk_.size();
+    queue_.insert(queue_.end(), chunk_.begin(), chunk_.end());
+    lock.unlock();
+    chunk_.clear();
+    wake_.notify_one();
+  }
+
+  void Run() {
+    std::vector<Job>& jobs = spare_;
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return closed_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        jobs.swap(queue_);
+      }
+      for (const Job& j : jobs) {
+        // Nothing may escape a thread: it would end the program in the middle of an empty.
+        try {
+          Finish(*j.name, j.end);
+        } catch (...) {
+          shared_.Fail(root_.path + "/info", ENOMEM);
+        }
+      }
+      {
+        std::lock_guard lock(mutex_);
+        outstanding_ -= jobs.size();
+      }
+      room_.notify_one();
+      jobs.clear();
+    }
+  }
+
+  TrashRoot& root_;
+  Shared& shared_;
+  std::vector<Job> chunk_;  // the unlinking thread's, not yet handed over
+  std::mutex mutex_;
+  std::condition_variable wake_, room_;
+  std::vector<Job> queue_;
+  std::vector<Job> spare_;  // the follower's, swapped with queue_
+  size_t outstanding_ = 0;
+  bool closed_ = false;
+  std::thread thread_;
+};
 
 // One batch of the items of files/. Plain entries go on this thread: unlinks in one folder
 // serialise on its lock, so a second thread only adds contention there. Folders are spread over
@@ -597,11 +712,22 @@ void RemoveBatch(TrashRoot& root, Shared& shared, std::vector<DirEntry>& items) 
     }
   } join{helper};
   {
+    // Plain entries: one unlink each here, the rest on the follower. One that turns out to be a
+    // folder after all (no type in the listing, or swapped since) goes the whole way here.
     Remover remover(shared, root);
+    InfoFollower follower(root, shared, items.size() - folders.size());
     for (const DirEntry& e : items) {
       if (e.type == DT_DIR) continue;
       if (shared.Cancelled()) break;
-      RemoveOne(remover, shared, root, e);
+      const int err = UnlinkAt(root.files.get(), e.name.c_str());
+      if (err == EISDIR) {
+        RemoveOne(remover, shared, root, e);
+        continue;
+      }
+      if (err) shared.Fail(root.path + "/files/" + e.name, err);
+      const End end = err ? End::kKept : End::kRemoved;
+      shared.ItemDone(end);
+      follower.Add(e.name, end);
     }
   }
   folderWorker();
