@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcTrash, "brimvale.trash", QtWarningMsg)
 
@@ -28,7 +29,10 @@ bool IsDots(const char* n) { return n[0] == '.' && (n[1] == 0 || (n[1] == '.' &&
 template <typename Fn>
 int ForEach(int dirFd, bool rewind, const std::atomic<bool>* stop, Fn&& fn) {
   if (rewind && lseek(dirFd, 0, SEEK_SET) < 0) return errno;
-  alignas(8) static thread_local char buf[kBufSize];
+  // On the heap, not in thread-local storage: every thread of the program (Qt's among them)
+  // would carry and clear a static one from its start.
+  const std::unique_ptr<char[]> owned = std::make_unique_for_overwrite<char[]>(kBufSize);
+  char* const buf = owned.get();
   for (;;) {
     if (stop && stop->load(std::memory_order_relaxed)) return ECANCELED;
     ssize_t n = getdents64(dirFd, buf, kBufSize);
@@ -66,7 +70,7 @@ int DirStream::Rewind() {
 int DirStream::Next(std::vector<DirEntry>& out, size_t max, const std::atomic<bool>* stop) {
   out.clear();
   if (!buf_) {
-    own_ = std::make_unique<char[]>(kDirBufSize);
+    own_ = std::make_unique_for_overwrite<char[]>(kDirBufSize);
     buf_ = own_.get();
   }
   while (out.size() < max && !ended_) {

@@ -500,7 +500,8 @@ class Remover {
   const std::string* item_ = nullptr;
   std::vector<Frame> stack_;
   std::vector<DirEntry> entries_;
-  std::unique_ptr<char[]> dirBuf_ = std::make_unique<char[]>(trash_detail::DirStream::kDirBufSize);
+  std::unique_ptr<char[]> dirBuf_ =
+      std::make_unique_for_overwrite<char[]>(trash_detail::DirStream::kDirBufSize);
   size_t pending_ = 0;
 };
 
