@@ -130,8 +130,6 @@ std::string Png(const std::string& uri, Text text) {
   return png;
 }
 
-std::string Home() { return getenv("HOME"); }
-
 // One thumbnail the test writes, and whether an empty must delete it.
 struct Thumb {
   const char* what;
@@ -145,8 +143,7 @@ struct Thumb {
 class Purge : public ::testing::Test {
  protected:
   void SetUp() override {
-    trash_test::Run("rm -rf " + Quote(Home()) + "/* " + Quote(Home()) + "/.[!.]*");
-    home_ = Home();
+    home_ = scratch_.path();
     trash_ = home_ + "/.local/share/Trash";
     cache_ = home_ + "/.cache/thumbnails";
     vol_ = home_ + "/vol";
@@ -198,6 +195,8 @@ class Purge : public ::testing::Test {
                                     brim::SHERB_NOCONFIRMATION | brim::SHERB_NOPROGRESSUI);
   }
 
+  // A home of the test's own: it holds the trash, the cache and the volume.
+  trash_test::ScratchDir scratch_;
   std::string home_, trash_, cache_, vol_, uid_;
 };
 

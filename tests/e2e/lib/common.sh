@@ -29,7 +29,7 @@ e2e_home() {
   trap e2e_cleanup EXIT
   mkdir -p "$e2e_work/home/.local/share" "$e2e_work/home/.config" "$e2e_work/run"
   chmod 700 "$e2e_work/run"
-  export HOME="$e2e_work/home" XDG_RUNTIME_DIR="$e2e_work/run"
+  export HOME="$e2e_work/home" XDG_RUNTIME_DIR="$e2e_work/run" BRIMVALE_TEST_HOME="$e2e_work/home"
   unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME WAYLAND_DISPLAY SESSION_MANAGER
   unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
   export QT_QPA_PLATFORM=xcb
