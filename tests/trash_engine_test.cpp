@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -370,22 +371,40 @@ struct Recorder : brim::EmptyObserver {
   std::map<std::string, std::set<std::string>> removed;  // item -> relative paths
   std::map<std::string, bool> ended;                     // item -> wholly removed
   std::vector<std::string> begun;
+  std::set<std::string> beganWithoutInfo;  // its .trashinfo already gone at itemBegins
+  std::map<std::string, std::thread::id> threadOf;
+  bool threadsMixed = false;  // one item's calls came from more than one thread
+  std::function<void(const std::string& item)> onBegin;
   std::function<void(const std::string& item, const std::string& rel)> onRemoved;
 
-  void itemBegins(const std::string&, const std::string& item) override {
-    std::lock_guard lock(mutex);
-    begun.push_back(item);
+  void itemBegins(const std::string& trash, const std::string& item) override {
+    const bool info = Exists(trash + "/info/" + item + ".trashinfo");
+    {
+      std::lock_guard lock(mutex);
+      begun.push_back(item);
+      if (!info) beganWithoutInfo.insert(item);
+      threadOf[item] = std::this_thread::get_id();
+    }
+    if (onBegin) onBegin(item);
   }
   void entryRemoved(const std::string&, const std::string& item, const std::string& rel) override {
     {
       std::lock_guard lock(mutex);
       removed[item].insert(rel);
+      SameThread(item);
     }
     if (onRemoved) onRemoved(item, rel);
   }
   void itemEnds(const std::string&, const std::string& item, bool wholly) override {
     std::lock_guard lock(mutex);
     ended[item] = wholly;
+    SameThread(item);
+  }
+
+ private:
+  void SameThread(const std::string& item) {
+    auto it = threadOf.find(item);
+    if (it == threadOf.end() || it->second != std::this_thread::get_id()) threadsMixed = true;
   }
 };
 
@@ -423,6 +442,35 @@ TEST_F(TrashEngine, TellsTheObserverWhatEachItemLost) {
   EXPECT_EQ(rec.removed.size(), 2u + kPlain);
   EXPECT_EQ(rec.ended.size(), 2u + kPlain);
   for (const auto& [item, wholly] : rec.ended) EXPECT_TRUE(wholly) << item;
+  EXPECT_FALSE(rec.threadsMixed);
+  EXPECT_THAT(rec.beganWithoutInfo, ::testing::IsEmpty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(trash_ + "/info"),
+                          std::filesystem::directory_iterator()), 0);
+}
+
+// An observer that holds up the thread finishing the items holds up their deletion too, rather
+// than letting the deleting thread run ahead of it without bound; once it lets go, all is done.
+TEST_F(TrashEngine, ASlowObserverHoldsTheDeletionBack) {
+  constexpr int kItems = 3000;
+  for (int i = 0; i < kItems; ++i) AddItem(trash_, "p" + std::to_string(i));
+  std::atomic<uint64_t> done{0};
+  uint64_t doneWhileHeld = 0;
+  Recorder rec;
+  rec.onBegin = [&](const std::string&) {
+    if (doneWhileHeld) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (done.load() < kItems && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    doneWhileHeld = done.load();
+  };
+  brim::EmptyControl control;
+  control.observer = &rec;
+  control.progress = [&](uint64_t n) { done = n; };
+  brim::EmptyResult r = brim::EmptyTrashDirectories({trash_}, control);
+  EXPECT_LT(doneWhileHeld, kItems / 2u);
+  EXPECT_EQ(r.itemsRemoved, uint64_t(kItems));
+  EXPECT_EQ(rec.ended.size(), size_t(kItems));
+  EXPECT_FALSE(rec.threadsMixed);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(trash_ + "/info"),
                           std::filesystem::directory_iterator()), 0);
 }

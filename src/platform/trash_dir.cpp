@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 
 Q_LOGGING_CATEGORY(lcTrash, "brimvale.trash", QtWarningMsg)
 
@@ -31,7 +32,8 @@ int ForEach(int dirFd, bool rewind, const std::atomic<bool>* stop, Fn&& fn) {
   if (rewind && lseek(dirFd, 0, SEEK_SET) < 0) return errno;
   // On the heap, not in thread-local storage: every thread of the program (Qt's among them)
   // would carry and clear a static one from its start.
-  const std::unique_ptr<char[]> owned = std::make_unique_for_overwrite<char[]>(kBufSize);
+  const std::unique_ptr<char[]> owned(new (std::nothrow) char[kBufSize]);
+  if (!owned) return ENOMEM;
   char* const buf = owned.get();
   for (;;) {
     if (stop && stop->load(std::memory_order_relaxed)) return ECANCELED;

@@ -51,10 +51,11 @@ constexpr unsigned kCancelStride = 64;
 // Plain items of a batch worth a second thread that finishes them (see InfoFollower); below
 // this, starting it costs more than it saves.
 constexpr size_t kFollowFrom = 64;
-// Items handed to that thread at a time, and how far it may fall behind: what it still has to
-// do when a stop comes is a few milliseconds of work.
+// Items handed to that thread at a time, and how far it may fall behind. The slower of the two
+// sets the pace either way; the lag only absorbs scheduling, and it is what is still to do when
+// a stop comes (a few milliseconds here, more on a slow disk).
 constexpr size_t kFollowChunk = 64;
-constexpr size_t kFollowLag = 2048;
+constexpr size_t kFollowLag = 256;
 // Fresh starts of one item's walk after another program removed the path under it.
 constexpr int kMaxRestarts = 8;
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -644,7 +645,10 @@ class InfoFollower {
         try {
           Finish(*j.name, j.end);
         } catch (...) {
-          shared_.Fail(root_.path + "/info", ENOMEM);
+          try {
+            shared_.Fail(root_.path + "/info/" + *j.name + ".trashinfo", ENOMEM);
+          } catch (...) {
+          }
         }
       }
       {
@@ -727,8 +731,8 @@ void RemoveBatch(TrashRoot& root, Shared& shared, std::vector<DirEntry>& items) 
       }
       if (err) shared.Fail(root.path + "/files/" + e.name, err);
       const End end = err ? End::kKept : End::kRemoved;
-      shared.ItemDone(end);
       follower.Add(e.name, end);
+      shared.ItemDone(end);
     }
   }
   folderWorker();
