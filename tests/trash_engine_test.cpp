@@ -448,33 +448,40 @@ TEST_F(TrashEngine, TellsTheObserverWhatEachItemLost) {
                           std::filesystem::directory_iterator()), 0);
 }
 
-// An observer that holds up the thread finishing the items holds up their deletion too, rather
-// than letting the deleting thread run ahead of it without bound; once it lets go, all is done.
-TEST_F(TrashEngine, ASlowObserverHoldsTheDeletionBack) {
+// An observer that holds up the thread finishing the items does not hold up the deletion, and a
+// stop meanwhile still leaves every item whole: gone with its .trashinfo, or listed.
+TEST_F(TrashEngine, AStopWhileTheObserverIsSlowLeavesEveryItemWhole) {
   constexpr int kItems = 3000;
   for (int i = 0; i < kItems; ++i) AddItem(trash_, "p" + std::to_string(i));
-  std::atomic<uint64_t> done{0};
-  uint64_t doneWhileHeld = 0;
+  std::atomic<bool> cancel{false}, holding{false};
   Recorder rec;
   rec.onBegin = [&](const std::string&) {
-    if (doneWhileHeld) return;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-    while (done.load() < kItems && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    doneWhileHeld = done.load();
+    if (holding.exchange(true)) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!cancel && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
   };
   brim::EmptyControl control;
   control.observer = &rec;
-  control.progress = [&](uint64_t n) { done = n; };
+  control.cancel = &cancel;
+  control.progress = [&](uint64_t n) {
+    if (n == 1000) cancel = true;
+  };
   brim::EmptyResult r = brim::EmptyTrashDirectories({trash_}, control);
-  EXPECT_LT(doneWhileHeld, kItems / 2u);
-  EXPECT_EQ(r.itemsRemoved, uint64_t(kItems));
-  EXPECT_EQ(rec.ended.size(), size_t(kItems));
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(r.itemsRemoved, 1000u);
   EXPECT_FALSE(rec.threadsMixed);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(trash_ + "/info"),
-                          std::filesystem::directory_iterator()), 0);
+  EXPECT_THAT(rec.beganWithoutInfo, ::testing::IsEmpty());
+  int left = 0;
+  for (int i = 0; i < kItems; ++i) {
+    const std::string n = "p" + std::to_string(i);
+    const bool file = Exists(trash_ + "/files/" + n);
+    EXPECT_EQ(file, Exists(trash_ + "/info/" + n + ".trashinfo")) << n;
+    EXPECT_EQ(rec.ended.count(n), file ? 0u : 1u) << n;
+    left += file;
+  }
+  EXPECT_EQ(left, kItems - 1000);
 }
-
 // Two programs emptying one trash at once: each meets folders the other removed (a folder it
 // opened may be gone before it reads it). Both must end with an empty trash and no failure.
 TEST_F(TrashEngine, TwoEmptiesOfOneTrashAtOnceBothSucceed) {

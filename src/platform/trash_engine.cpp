@@ -55,7 +55,7 @@ constexpr size_t kFollowFrom = 64;
 // sets the pace either way; the lag only absorbs scheduling, and it is what is still to do when
 // a stop comes (a few milliseconds here, more on a slow disk).
 constexpr size_t kFollowChunk = 64;
-constexpr size_t kFollowLag = 256;
+constexpr size_t kFollowLag = 512;
 // Fresh starts of one item's walk after another program removed the path under it.
 constexpr int kMaxRestarts = 8;
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -594,6 +594,13 @@ class InfoFollower {
     if (chunk_.size() == kFollowChunk) Hand();
   }
 
+  // Far behind: the unlinking thread had better finish the next item itself. With an observer
+  // that reads each .trashinfo, finishing an item costs more than unlinking it, and this shares
+  // the work out so that neither thread idles.
+  bool Behind() const {
+    return thread_.joinable() && outstanding_.load(std::memory_order_relaxed) >= kFollowLag / 2;
+  }
+
   // Waits until everything handed over is finished.
   void Close() {
     if (!thread_.joinable()) return;
@@ -623,8 +630,8 @@ class InfoFollower {
   void Hand() {
     if (chunk_.empty()) return;
     std::unique_lock lock(mutex_);
-    room_.wait(lock, [this] { return outstanding_ < kFollowLag; });
-    outstanding_ += chunk_.size();
+    room_.wait(lock, [this] { return outstanding_.load(std::memory_order_relaxed) < kFollowLag; });
+    outstanding_.fetch_add(chunk_.size(), std::memory_order_relaxed);
     queue_.insert(queue_.end(), chunk_.begin(), chunk_.end());
     lock.unlock();
     chunk_.clear();
@@ -640,22 +647,25 @@ class InfoFollower {
         if (queue_.empty()) return;
         jobs.swap(queue_);
       }
-      for (const Job& j : jobs) {
+      for (size_t i = 0; i < jobs.size(); ++i) {
         // Nothing may escape a thread: it would end the program in the middle of an empty.
         try {
-          Finish(*j.name, j.end);
+          Finish(*jobs[i].name, jobs[i].end);
         } catch (...) {
           try {
-            shared_.Fail(root_.path + "/info/" + *j.name + ".trashinfo", ENOMEM);
+            shared_.Fail(root_.path + "/info/" + *jobs[i].name + ".trashinfo", ENOMEM);
           } catch (...) {
           }
         }
+        // Room is made a chunk at a time, so the unlinking thread goes on while this one works.
+        if ((i + 1) % kFollowChunk == 0 || i + 1 == jobs.size()) {
+          {
+            std::lock_guard lock(mutex_);
+            outstanding_.fetch_sub((i % kFollowChunk) + 1, std::memory_order_relaxed);
+          }
+          room_.notify_one();
+        }
       }
-      {
-        std::lock_guard lock(mutex_);
-        outstanding_ -= jobs.size();
-      }
-      room_.notify_one();
       jobs.clear();
     }
   }
@@ -667,7 +677,7 @@ class InfoFollower {
   std::condition_variable wake_, room_;
   std::vector<Job> queue_;
   std::vector<Job> spare_;  // the follower's, swapped with queue_
-  size_t outstanding_ = 0;
+  std::atomic<size_t> outstanding_{0};  // handed over, not yet finished; changed under mutex_
   bool closed_ = false;
   std::thread thread_;
 };
@@ -724,6 +734,10 @@ void RemoveBatch(TrashRoot& root, Shared& shared, std::vector<DirEntry>& items) 
     for (const DirEntry& e : items) {
       if (e.type == DT_DIR) continue;
       if (shared.Cancelled()) break;
+      if (follower.Behind()) {
+        RemoveOne(remover, shared, root, e);
+        continue;
+      }
       const int err = UnlinkAt(root.files.get(), e.name.c_str());
       if (err == EISDIR) {
         RemoveOne(remover, shared, root, e);
