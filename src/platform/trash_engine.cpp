@@ -682,9 +682,9 @@ class InfoFollower {
   std::thread thread_;
 };
 
-// One batch of the items of files/. Plain entries go on this thread: unlinks in one folder
-// serialise on its lock, so a second thread only adds contention there. Folders are spread over
-// two threads, each in its own tree.
+// One batch of the items of files/. Plain entries are unlinked on this thread (unlinks in one
+// folder serialise on its lock, so a second thread there only adds contention) and finished on
+// the follower. Folders are spread over two threads, each in its own tree.
 void RemoveBatch(TrashRoot& root, Shared& shared, std::vector<DirEntry>& items) {
   std::sort(items.begin(), items.end(),
             [](const DirEntry& a, const DirEntry& b) { return a.ino < b.ino; });
