@@ -421,9 +421,12 @@ void ManyFiles(const std::string& dir, int n) {
 
 TEST_F(TrashEngine, TellsTheObserverWhatEachItemLost) {
   AddItem(trash_, "dir", [](const std::string& p) {
-    MkDirs(p + "/sub");
+    MkDirs(p + "/sub/deeper");
+    MkDirs(p + "/other");
     WriteFile(p + "/a.txt");
     WriteFile(p + "/sub/b.txt");
+    WriteFile(p + "/sub/deeper/c.txt");
+    WriteFile(p + "/other/d.txt");
   });
   AddItem(trash_, "file");
   // Enough plain items that a second thread finishes them.
@@ -436,7 +439,9 @@ TEST_F(TrashEngine, TellsTheObserverWhatEachItemLost) {
   EXPECT_EQ(r.itemsRemoved, 2u + kPlain);
   EXPECT_EQ(rec.begun.size(), 2u + kPlain);
   EXPECT_EQ(std::set<std::string>(rec.begun.begin(), rec.begun.end()).size(), 2u + kPlain);
-  EXPECT_THAT(rec.removed["dir"], ::testing::ElementsAre("", "a.txt", "sub", "sub/b.txt"));
+  EXPECT_THAT(rec.removed["dir"],
+              ::testing::ElementsAre("", "a.txt", "other", "other/d.txt", "sub", "sub/b.txt",
+                                     "sub/deeper", "sub/deeper/c.txt"));
   EXPECT_THAT(rec.removed["file"], ::testing::ElementsAre(""));
   EXPECT_THAT(rec.removed["p" + std::to_string(kPlain - 1)], ::testing::ElementsAre(""));
   EXPECT_EQ(rec.removed.size(), 2u + kPlain);

@@ -237,11 +237,26 @@ class Remover {
     return leaf.empty() ? p : p + "/" + leaf;
   }
 
-  // `leaf` in the current folder, relative to the item (the first frame).
-  std::string RelativePath(const std::string& leaf) const {
-    std::string p;
-    for (size_t i = 1; i < stack_.size(); ++i) p += stack_[i].name + "/";
-    return p + leaf;
+  // `leaf` in the current folder, relative to the item (the first frame). Kept as the walk goes
+  // down and up, so a deep tree costs no more per entry than its path's length.
+  const std::string& RelativePath(const std::string& leaf) {
+    relPath_.assign(relDir_);
+    relPath_ += leaf;
+    return relPath_;
+  }
+
+  void Push(Frame&& f) {
+    if (!stack_.empty()) {
+      relDir_ += f.name;
+      relDir_ += '/';
+    }
+    stack_.push_back(std::move(f));
+  }
+  Frame Pop() {
+    Frame f = std::move(stack_.back());
+    stack_.pop_back();
+    if (!stack_.empty()) relDir_.resize(relDir_.size() - f.name.size() - 1);
+    return f;
   }
 
   void Removed(const std::string& relativePath) {
@@ -357,7 +372,7 @@ class Remover {
     int err = OpenDir(f.fd.get(), next.name, child);
     if (err == 0) {
       if (stack_.size() >= kFdWindow) stack_[stack_.size() - kFdWindow].fd.reset();
-      stack_.push_back(std::move(child));  // `f` is not used past this point
+      Push(std::move(child));  // `f` is not used past this point
       return;
     }
     if (err == ENOENT) return;  // removed by someone else since the listing
@@ -386,8 +401,7 @@ class Remover {
 
   // The current folder holds nothing more we can remove: remove it from its parent.
   Step Leave() {
-    Frame done = std::move(stack_.back());
-    stack_.pop_back();
+    Frame done = Pop();
     if (stack_.empty()) {
       done.fd.reset();
       if (done.failed) return Step::kKept;
@@ -404,7 +418,7 @@ class Remover {
       // ENOENT: our folder was removed under us; its parent can only be found from the top.
       if (err == ENOENT) return Step::kLostPath;
       if (err) {
-        stack_.push_back(std::move(done));
+        Push(std::move(done));
         shared_.Fail(PathOf(""), err);
         return Step::kKept;
       }
@@ -440,7 +454,7 @@ class Remover {
       shared_.Fail(PathOf(""), err);
       return Step::kKept;
     }
-    stack_.push_back(std::move(top));
+    Push(std::move(top));
     for (;;) {
       if (shared_.Cancelled()) return Step::kStopped;
       Frame& f = stack_.back();
@@ -482,6 +496,7 @@ class Remover {
     for (int attempt = 1;; ++attempt) {
       Step s = Walk(name);
       stack_.clear();
+      relDir_.clear();
       pending_ = 0;
       switch (s) {
         case Step::kRemoved: return End::kRemoved;
@@ -500,6 +515,8 @@ class Remover {
   const uid_t me_;
   const std::string* item_ = nullptr;
   std::vector<Frame> stack_;
+  std::string relDir_;   // the names of stack_[1..] with a slash after each
+  std::string relPath_;  // RelativePath's answer
   std::vector<DirEntry> entries_;
   std::unique_ptr<char[]> dirBuf_ =
       std::make_unique_for_overwrite<char[]>(trash_detail::DirStream::kDirBufSize);
