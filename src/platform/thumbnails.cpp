@@ -148,12 +148,25 @@ constexpr size_t kMaxUri = 64 * 1024;
 // checked against the file's size and a bound, and the walk stops after a fixed number of chunks.
 UriTag ReadThumbUri(int fd, off_t size, std::string& uri) {
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  // Writers put their text chunks before the picture data: one read of the head serves them,
+  // and only what lies beyond it costs a read of its own.
+  char prefix[4096];
+  const size_t have = static_cast<size_t>(std::min<off_t>(size, sizeof prefix));
+  const bool cached = ReadAt(fd, prefix, have, 0);
+  auto read = [&](void* buf, size_t n, off_t off) {
+    if (cached && off >= 0 && static_cast<size_t>(off) <= have &&
+        n <= have - static_cast<size_t>(off)) {
+      std::memcpy(buf, prefix + off, n);
+      return true;
+    }
+    return ReadAt(fd, buf, n, off);
+  };
   unsigned char head[8];
-  if (!ReadAt(fd, head, 8, 0) || std::memcmp(head, kSignature, 8) != 0) return UriTag::NotPng;
+  if (!read(head, 8, 0) || std::memcmp(head, kSignature, 8) != 0) return UriTag::NotPng;
   off_t off = 8;
   std::string data;
   for (size_t n = 0; n < kMaxChunks && off + 12 <= size; ++n) {
-    if (!ReadAt(fd, head, 8, off)) break;
+    if (!read(head, 8, off)) break;
     const uint32_t len = BigEndian32(head);
     const std::string_view type(reinterpret_cast<const char*>(head + 4), 4);
     if (len > 0x7fffffffu || off + 12 + static_cast<off_t>(len) > size) break;  // broken: stop
@@ -163,11 +176,11 @@ UriTag ReadThumbUri(int fd, off_t size, std::string& uri) {
       // The keyword first (at most 79 bytes and its NUL), to learn whether this chunk matters.
       const uint32_t peek = std::min<uint32_t>(len, sizeof kUriKey);
       char key[sizeof kUriKey];
-      if (!ReadAt(fd, key, peek, off + 8)) return UriTag::Unreadable;
+      if (!read(key, peek, off + 8)) return UriTag::Unreadable;
       if (peek == sizeof kUriKey && std::memcmp(key, kUriKey, sizeof kUriKey) == 0) {
         if (len > kMaxTextChunk) return UriTag::Unreadable;
         data.resize(len);
-        if (!ReadAt(fd, data.data(), len, off + 8)) return UriTag::Unreadable;
+        if (!read(data.data(), len, off + 8)) return UriTag::Unreadable;
         std::string_view rest = std::string_view(data).substr(sizeof kUriKey);
         if (text) {
           uri.assign(rest);
