@@ -426,15 +426,15 @@ struct ThumbnailPurge::Impl {
   void AddFolder(int parentFd, const char* name) {
     int fd = openat(parentFd, name, kDirFlags);
     if (fd < 0) return;
-    std::vector<trash_detail::DirEntry> entries;
     const size_t before = names.size();
-    if (trash_detail::ReadEntries(fd, entries) == 0) {
-      const auto index = static_cast<uint32_t>(folders.size());
+    const auto index = static_cast<uint32_t>(folders.size());
+    // Names are parsed as they are read: a cache holds thousands, and none needs keeping.
+    const int err = trash_detail::VisitEntries(fd, [&](ino_t, unsigned char type, const char* n) {
       Key k;
-      for (const auto& e : entries)
-        if ((e.type == DT_REG || e.type == DT_UNKNOWN) && ParseThumbnailName(e.name, k))
-          names.emplace_back(k, index);
-    }
+      if ((type == DT_REG || type == DT_UNKNOWN) && ParseThumbnailName(n, k))
+        names.emplace_back(k, index);
+    });
+    if (err) names.resize(before);
     if (names.size() > before)
       folders.push_back(fd);
     else

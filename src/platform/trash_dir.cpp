@@ -102,6 +102,10 @@ int DirStream::Next(std::vector<DirEntry>& out, size_t max, const std::atomic<bo
   return 0;
 }
 
+int VisitEntries(int dirFd, const std::function<void(ino_t, unsigned char, const char*)>& fn) {
+  return ForEach(dirFd, false, nullptr, fn);
+}
+
 int64_t CountEntries(int dirFd) {
   int64_t n = 0;
   int err = ForEach(dirFd, false, nullptr, [&](ino_t, unsigned char, const char*) { ++n; });

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ class DirStream {
   size_t len_ = 0, pos_ = 0;
   bool ended_ = false;
 };
+
+// Calls fn(ino, type, name) for every entry but . and .. of a freshly opened directory, without
+// keeping the names. 0 or errno.
+int VisitEntries(int dirFd, const std::function<void(ino_t, unsigned char, const char*)>& fn);
 
 // Number of entries but . and .. of a freshly opened directory, or -1 with errno set.
 int64_t CountEntries(int dirFd);
