@@ -332,6 +332,11 @@ TEST_F(Purge, DamagedPngsAreHandledSafely) {
   const std::string uri = FileUri("/pics/x.jpg");
   const std::string good = Png(uri, Text::Plain);
   std::string hugeLength = good.substr(0, 33) + Be32(0x7ffffff0) + "tEXt" + "Thumb::URI";
+  // A private chunk after the header pushes the text chunks past the first read of the file.
+  const std::string foreign = Png(FileUri("/pics/other.jpg"), Text::Plain);
+  auto padded = [](const std::string& png, size_t n) {
+    return png.substr(0, 33) + Chunk("prVt", std::string(n, 'x')) + png.substr(33);
+  };
   std::string bomb =
       std::string("\x89PNG\r\n\x1a\n", 8) +
       Chunk("zTXt", std::string("Thumb::URI\0\0", 12) + Deflate(std::string(1 << 20, 'a')));
@@ -346,6 +351,8 @@ TEST_F(Purge, DamagedPngsAreHandledSafely) {
       {"length beyond the file", hugeLength, true},
       {"URI inflating past any bound", bomb, false},
       {"well-formed", good, true},
+      {"another file's URI beyond the first 4 KiB", padded(foreign, 5000), false},
+      {"URI across the first 4 KiB's end", padded(good, 4000), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

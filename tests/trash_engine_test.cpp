@@ -58,7 +58,8 @@ void BindMount(Env& e, const std::string& source, const std::string& target, con
 const SafetyCase kCases[] = {
     {"LinkToFolderOutside", false,
      [](Env& e) {
-       AddItem(e.trash, "link", [&](const std::string& p) { ASSERT_EQ(symlink(e.outside.c_str(), p.c_str()), 0); });
+       AddItem(e.trash, "link",
+               [&](const std::string& p) { ASSERT_EQ(symlink(e.outside.c_str(), p.c_str()), 0); });
      },
      [](Env& e, const Outcome& o) {
        ExpectGone(e, "link");
@@ -248,10 +249,11 @@ const SafetyCase kCases[] = {
      }},
     {"UnremovableItemsStayListed", true,
      [](Env& e) {
-       for (int i = 0; i < 30; ++i) AddItem(e.trash, "other" + std::to_string(i), [](const std::string& p) {
-         MkDirs(p, 0755);
-         WriteFile(p + "/f");
-       });
+       for (int i = 0; i < 30; ++i)
+         AddItem(e.trash, "other" + std::to_string(i), [](const std::string& p) {
+           MkDirs(p, 0755);
+           WriteFile(p + "/f");
+         });
        AddItem(e.trash, "mine");
        GiveTo(e.root, kNobody);
        for (int i = 0; i < 30; ++i) Run("chown -R 0:0 " + Quote(F(e, "other" + std::to_string(i))));
@@ -450,7 +452,8 @@ TEST_F(TrashEngine, TellsTheObserverWhatEachItemLost) {
   EXPECT_FALSE(rec.threadsMixed);
   EXPECT_THAT(rec.beganWithoutInfo, ::testing::IsEmpty());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(trash_ + "/info"),
-                          std::filesystem::directory_iterator()), 0);
+                          std::filesystem::directory_iterator()),
+            0);
 }
 
 // An observer that holds up the thread finishing the items does not hold up the deletion, and a
@@ -513,7 +516,8 @@ TEST_F(TrashEngine, TwoEmptiesOfOneTrashAtOnceBothSucceed) {
     }
     EXPECT_EQ(brim::CountTrashItems({trash_}), 0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(trash_ + "/info"),
-                            std::filesystem::directory_iterator()), 0);
+                            std::filesystem::directory_iterator()),
+              0);
   }
 }
 
@@ -521,7 +525,7 @@ TEST_F(TrashEngine, TwoEmptiesOfOneTrashAtOnceBothSucceed) {
 struct VanishCase {
   const char* name;
   std::function<void(const std::string& item)> make;
-  const char* trigger;  // the removal (relative path suffix) at which the hook acts
+  const char* trigger;   // the removal (relative path suffix) at which the hook acts
   const char* takeAway;  // relative to the item; "" for the item itself
 };
 
@@ -602,7 +606,8 @@ TEST_F(TrashEngine, AFolderRestoredDuringTheWalkIsNotFollowed) {
   rec.onRemoved = [&](const std::string&, const std::string& rel) {
     if (tried || rel != "sub0/f5") return;
     tried = true;
-    restoreErr = std::rename((trash_ + "/files/project").c_str(), restored.c_str()) == 0 ? 0 : errno;
+    restoreErr =
+        std::rename((trash_ + "/files/project").c_str(), restored.c_str()) == 0 ? 0 : errno;
     if (restoreErr == 0) filesAtRestore = FilesBelow(restored);
   };
   brim::EmptyControl control;
@@ -610,7 +615,8 @@ TEST_F(TrashEngine, AFolderRestoredDuringTheWalkIsNotFollowed) {
   brim::EmptyResult r = brim::EmptyTrashDirectories({trash_}, control);
   ASSERT_TRUE(tried) << "the hook never ran";
   if (restoreErr == 0) {
-    EXPECT_EQ(FilesBelow(restored), filesAtRestore) << "the walk deleted files at the restored place";
+    EXPECT_EQ(FilesBelow(restored), filesAtRestore)
+        << "the walk deleted files at the restored place";
   } else {
     EXPECT_EQ(restoreErr, ENOENT);
     EXPECT_EQ(r.itemsRemoved, 1u);

@@ -144,14 +144,16 @@ constexpr size_t kMaxUri = 64 * 1024;
 //
 // Read by hand on purpose: Qt's image reader (QImageReader::text) decodes the whole picture,
 // loads image plugins and trusts the file more than a cache that anyone's program writes into
-// should be trusted. Here only chunk headers and small text chunks are read, every length is
-// checked against the file's size and a bound, and the walk stops after a fixed number of chunks.
+// should be trusted. Here only the first 4 KiB, chunk headers beyond them and small text chunks
+// are read, every length is checked against the file's size and a bound, and the walk stops
+// after a fixed number of chunks.
 UriTag ReadThumbUri(int fd, off_t size, std::string& uri) {
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   // Writers put their text chunks before the picture data: one read of the head serves them,
   // and only what lies beyond it costs a read of its own.
   char prefix[4096];
-  const size_t have = static_cast<size_t>(std::min<off_t>(size, sizeof prefix));
+  const size_t have =
+      size > 0 ? static_cast<size_t>(std::min<off_t>(size, off_t{sizeof prefix})) : 0;
   const bool cached = ReadAt(fd, prefix, have, 0);
   auto read = [&](void* buf, size_t n, off_t off) {
     if (cached && off >= 0 && static_cast<size_t>(off) <= have &&

@@ -54,8 +54,7 @@ int ForEach(int dirFd, bool rewind, const std::atomic<bool>* stop, Fn&& fn) {
 
 }  // namespace
 
-int ReadEntries(int dirFd, std::vector<DirEntry>& out, bool rewind,
-                const std::atomic<bool>* stop) {
+int ReadEntries(int dirFd, std::vector<DirEntry>& out, bool rewind, const std::atomic<bool>* stop) {
   out.clear();
   return ForEach(dirFd, rewind, stop, [&](ino_t ino, unsigned char type, const char* name) {
     out.push_back(DirEntry{ino, type, std::string(name)});
@@ -96,7 +95,8 @@ int DirStream::Next(std::vector<DirEntry>& out, size_t max, const std::atomic<bo
       if (d.reclen == 0 || pos_ + d.reclen > len_) return EIO;
       const char* name = buf_ + pos_ + offsetof(RawDirent, name);
       pos_ += d.reclen;
-      if (!IsDots(name)) out.push_back(DirEntry{static_cast<ino_t>(d.ino), d.type, std::string(name)});
+      if (!IsDots(name))
+        out.push_back(DirEntry{static_cast<ino_t>(d.ino), d.type, std::string(name)});
     }
   }
   return 0;

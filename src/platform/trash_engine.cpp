@@ -290,7 +290,8 @@ class Remover {
       ShedDescriptors();
       err = OpenDirAt(parentFd, name.c_str(), out.fd);
     }
-    if (err == EACCES && GrantAccess(parentFd, name)) err = OpenDirAt(parentFd, name.c_str(), out.fd);
+    if (err == EACCES && GrantAccess(parentFd, name))
+      err = OpenDirAt(parentFd, name.c_str(), out.fd);
     if (err == 0) err = StatFd(out.fd.get(), out.id);
     if (err == 0 && !SameMount(out.id, root_.id)) err = EXDEV;
     if (err) {
@@ -499,13 +500,16 @@ class Remover {
       relDir_.clear();
       pending_ = 0;
       switch (s) {
-        case Step::kRemoved: return End::kRemoved;
-        case Step::kStopped: return End::kStopped;
+        case Step::kRemoved:
+          return End::kRemoved;
+        case Step::kStopped:
+          return End::kStopped;
         case Step::kLostPath:
           if (attempt < kMaxRestarts) continue;
           shared_.Fail(PathOf(""), ESTALE);
           return End::kKept;
-        default: return End::kKept;
+        default:
+          return End::kKept;
       }
     }
   }
@@ -693,7 +697,7 @@ class InfoFollower {
   std::mutex mutex_;
   std::condition_variable wake_, room_;
   std::vector<Job> queue_;
-  std::vector<Job> spare_;  // the follower's, swapped with queue_
+  std::vector<Job> spare_;              // the follower's, swapped with queue_
   std::atomic<size_t> outstanding_{0};  // handed over, not yet finished; changed under mutex_
   bool closed_ = false;
   std::thread thread_;

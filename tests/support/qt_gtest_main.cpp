@@ -1,7 +1,7 @@
 // GoogleTest entry that owns a QApplication, so widget and timer tests can run in one process.
-#include <QApplication>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QApplication>
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,7 +50,7 @@ class PrivateHome {
 int main(int argc, char** argv) {
   const PrivateHome home;
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                    : qgetenv("QT_QPA_PLATFORM"));
+                                                                  : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
