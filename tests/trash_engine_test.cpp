@@ -557,7 +557,8 @@ TEST_P(TrashVanishing, WhatVanishesCountsAsRemoved) {
   ASSERT_EQ(lstat((trash_ + "/files/item").c_str(), &itemStat), 0);
   rec.onRemoved = [&](const std::string& item, const std::string& rel) {
     const std::string t = c.trigger;
-    if (acted || item != "item" || rel.size() < t.size() ||
+    // Only the thread walking "item" looks at `acted`: the other item is walked beside it.
+    if (item != "item" || acted || rel.size() < t.size() ||
         rel.compare(rel.size() - t.size(), t.size(), t) != 0)
       return;
     acted = true;
