@@ -83,7 +83,8 @@ void Build(const std::string& trash, const std::string& shape) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s DIR flat|nested|deep cancel|sigterm|exit [delay-ms]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s DIR flat|nested|deep cancel|sigterm|exit [delay-ms]\n",
+                 argv[0]);
     return 2;
   }
   const std::string root = argv[1], shape = argv[2], stop = argv[3];
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   brim::TerminationSignals signals_;
-  QObject::connect(&signals_, &brim::TerminationSignals::received, [] { QCoreApplication::exit(0); });
+  QObject::connect(&signals_, &brim::TerminationSignals::received,
+                   [] { QCoreApplication::exit(0); });
 
   brim::LinuxShell::Environment env;
   env.trash.homeTrash = trash;
@@ -133,18 +135,20 @@ int main(int argc, char** argv) {
   QElapsedTimer total;
   total.start();
   form->trayMessage(brim::WM_TRAYICON, 0, brim::WM_LBUTTONDBLCLK);
-  if (stop == "exit" && form) app.exec();  // the form goes once Exit has run
-  else endedMs = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+  if (stop == "exit" && form)
+    app.exec();  // the form goes once Exit has run
+  else
+    endedMs = sinceStop.isValid() ? sinceStop.elapsed() : -1;
   const qint64 totalMs = total.elapsed();
   delete form.data();
 
   struct stat st;
   const bool itemLeft = lstat((trash + "/files/big").c_str(), &st) == 0;
   const bool infoLeft = lstat((trash + "/info/big.trashinfo").c_str(), &st) == 0;
-  std::printf("%s %s: stop after %d ms, ended %lld ms after the stop (run %lld ms); item %s, "
-              ".trashinfo %s\n",
-              shape.c_str(), stop.c_str(), delayMs, static_cast<long long>(endedMs),
-              static_cast<long long>(totalMs), itemLeft ? "left" : "gone",
-              infoLeft ? "kept" : "gone");
+  std::printf(
+      "%s %s: stop after %d ms, ended %lld ms after the stop (run %lld ms); item %s, "
+      ".trashinfo %s\n",
+      shape.c_str(), stop.c_str(), delayMs, static_cast<long long>(endedMs),
+      static_cast<long long>(totalMs), itemLeft ? "left" : "gone", infoLeft ? "kept" : "gone");
   return itemLeft == infoLeft ? 0 : 1;
 }

@@ -297,8 +297,10 @@ double Median(std::vector<double> v) {
 
 std::string Seconds(double s) {
   char buf[32];
-  if (s < 1) std::snprintf(buf, sizeof buf, "%.0f ms", s * 1000);
-  else std::snprintf(buf, sizeof buf, "%.2f s", s);
+  if (s < 1)
+    std::snprintf(buf, sizeof buf, "%.0f ms", s * 1000);
+  else
+    std::snprintf(buf, sizeof buf, "%.2f s", s);
   return buf;
 }
 
@@ -380,8 +382,8 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
     double m = Median(v);
     char mem[48] = "-";
     if (!memories[c.name].empty())
-      std::snprintf(mem, sizeof mem, "%s%.1f MiB", c.name == "ours" || c.name == "thumbs" ? "+" : "",
-                    Median(memories[c.name]));
+      std::snprintf(mem, sizeof mem, "%s%.1f MiB",
+                    c.name == "ours" || c.name == "thumbs" ? "+" : "", Median(memories[c.name]));
     std::printf("  %-10s %10s %8.2f %10.2f %12s%s\n", c.name.c_str(), Seconds(m).c_str(),
                 ours > 0 ? m / ours : 0, rmMedian > 0 ? m / rmMedian : 0, mem,
                 failures[c.name] ? "  (some rounds failed)" : "");
@@ -426,9 +428,10 @@ void Query(const std::string& work, int flatCount) {
   t0 = Clock::now();
   for (int i = 0; i < 1000; ++i) brim::CountTrashItems({trash});
   double uncached = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / 1000;
-  std::printf("  after emptying %llu items: first count %.0f us, then %.2f us per poll (cached); "
-              "an uncached read of the once-large folder costs %.0f us\n",
-              (unsigned long long)r.itemsRemoved, first, cached, uncached);
+  std::printf(
+      "  after emptying %llu items: first count %.0f us, then %.2f us per poll (cached); "
+      "an uncached read of the once-large folder costs %.0f us\n",
+      (unsigned long long)r.itemsRemoved, first, cached, uncached);
   std::string rm = "rm -rf '" + home + "'";
   if (std::system(rm.c_str()) != 0) Die("cleanup");
 }
@@ -437,7 +440,8 @@ void Query(const std::string& work, int flatCount) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <work-dir> [--quick] [--rounds N] [--only flat|nested|chain|query]\n",
+    std::fprintf(stderr,
+                 "usage: %s <work-dir> [--quick] [--rounds N] [--only flat|nested|chain|query]\n",
                  argv[0]);
     return 2;
   }
@@ -461,7 +465,9 @@ int main(int argc, char** argv) {
   if (std::string(argv[1]) == "--build" && (argc == 4 || argc == 5 || argc == 6)) {
     // Profiling aid: <home> flat|nested|chain [flat count] [thumbs]
     std::string shape = argv[3];
-    const Shape s = shape == "chain" ? Shape::Chain : shape == "nested" ? Shape::Nested : Shape::Flat;
+    const Shape s = shape == "chain"    ? Shape::Chain
+                    : shape == "nested" ? Shape::Nested
+                                        : Shape::Flat;
     BuildTrash(argv[2], s, argc >= 5 ? std::atoi(argv[4]) : 10000);
     if (argc == 6) {
       thumbnailCount = std::atoi(argv[5]);
@@ -476,12 +482,18 @@ int main(int argc, char** argv) {
   std::string pick;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--quick") rounds = 1;
-    else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--only" && i + 1 < argc) only = argv[++i];
-    else if (a == "--flat" && i + 1 < argc) flatCount = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--contenders" && i + 1 < argc) pick = argv[++i];
-    else if (a == "--thumbs" && i + 1 < argc) thumbnailCount = std::max(1, std::atoi(argv[++i]));
+    if (a == "--quick")
+      rounds = 1;
+    else if (a == "--rounds" && i + 1 < argc)
+      rounds = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--only" && i + 1 < argc)
+      only = argv[++i];
+    else if (a == "--flat" && i + 1 < argc)
+      flatCount = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--contenders" && i + 1 < argc)
+      pick = argv[++i];
+    else if (a == "--thumbs" && i + 1 < argc)
+      thumbnailCount = std::max(1, std::atoi(argv[++i]));
   }
 
   std::vector<Contender> all = {
@@ -504,8 +516,8 @@ int main(int argc, char** argv) {
        [](const std::string& home, const std::string& trash) {
          return Run({"rm", "-rf", trash + "/files", trash + "/info"}, home);
        }},
-      {"trash-cli", [](const std::string& home, const std::string&) { return Run({"trash-empty"}, home); },
-       2},
+      {"trash-cli",
+       [](const std::string& home, const std::string&) { return Run({"trash-empty"}, home); }, 2},
       {"bleachbit",
        [](const std::string& home, const std::string&) {
          return Run({"bleachbit", "--clean", "system.trash"}, home);

@@ -5,18 +5,18 @@
 #include "support/open_about_box.h"
 #include "ui/about_f.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QProcess>
-#include <QDeadlineTimer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <functional>
@@ -93,7 +93,8 @@ TEST_F(AboutBoxTest, LayoutAndTextsAsDrawn) {
   EXPECT_EQ(child<QWidget>("lblEmail")->parentWidget()->objectName(), "GroupBox2");
   EXPECT_EQ(child<QWidget>("cmdReadme")->parentWidget(), box.get());
   const auto siblings = box->children();
-  EXPECT_GT(siblings.indexOf(child<QWidget>("cmdReadme")), siblings.indexOf(child<QWidget>("GroupBox2")));
+  EXPECT_GT(siblings.indexOf(child<QWidget>("cmdReadme")),
+            siblings.indexOf(child<QWidget>("GroupBox2")));
 
   auto* icon = child<QLabel>("ProgramIcon");
   EXPECT_EQ(icon->geometry(), QRect(229, 17, 32, 32));

@@ -3,13 +3,13 @@
 #include "app/brimvale_app.h"
 #include "platform/termination_signals.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <csignal>
 
@@ -64,7 +64,10 @@ TEST(EndRunWhenClosed, RefusedCloseKeepsRunningAcceptedCloseEndsAfterTheWindowIs
   auto* closing = new QWidget;
   guard = closing;
   bool goneWhenEnded = false;
-  brim::EndRunWhenClosed(closing, [&] { ++ended; goneWhenEnded = true; });
+  brim::EndRunWhenClosed(closing, [&] {
+    ++ended;
+    goneWhenEnded = true;
+  });
   closing->show();
   closing->deleteLater();
   EXPECT_TRUE(closing->close());
@@ -105,9 +108,12 @@ TEST_P(TerminationSignalTest, ArrivesInTheEventLoop) {
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
                          [](const auto& info) {
                            switch (info.param) {
-                             case SIGTERM: return std::string("SIGTERM");
-                             case SIGHUP: return std::string("SIGHUP");
-                             default: return std::string("SIGINT");
+                             case SIGTERM:
+                               return std::string("SIGTERM");
+                             case SIGHUP:
+                               return std::string("SIGHUP");
+                             default:
+                               return std::string("SIGINT");
                            }
                          });
 
@@ -126,8 +132,8 @@ TEST_P(TerminationSignalTest, EndsAStuckProcessAfterTheDeadline) {
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the stuck child lived on and exited with "
-                                   << WEXITSTATUS(status);
+  ASSERT_TRUE(WIFSIGNALED(status))
+      << "the stuck child lived on and exited with " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), GetParam());
 }
 

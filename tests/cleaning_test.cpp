@@ -31,9 +31,8 @@ TEST_P(RecycleFlags, BuiltFromTheThreeOptionsComparedWithOne) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RecycleFlags,
     ::testing::Values(FlagCase{"none", 0, 0, 0, 0}, FlagCase{"sound_only", 1, 0, 0, 4},
-                      FlagCase{"confirm_and_progress", 0, 1, 1, 3},
-                      FlagCase{"all", 1, 1, 1, 7}, FlagCase{"two_is_off", 2, 2, 2, 0},
-                      FlagCase{"no_confirm_only", 0, 1, 0, 1}),
+                      FlagCase{"confirm_and_progress", 0, 1, 1, 3}, FlagCase{"all", 1, 1, 1, 7},
+                      FlagCase{"two_is_off", 2, 2, 2, 0}, FlagCase{"no_confirm_only", 0, 1, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SelectCase {

@@ -31,7 +31,8 @@ TEST_P(CommandLineTest, Parses) {
     EXPECT_EQ(line.command, c.command);
   }
   if (c.action == Action::Error) {
-    EXPECT_TRUE(line.error.contains(QString::fromLatin1(c.errorContains))) << line.error.toStdString();
+    EXPECT_TRUE(line.error.contains(QString::fromLatin1(c.errorContains)))
+        << line.error.toStdString();
     EXPECT_FALSE(line.error.contains('\n')) << "one line";
   }
 }
@@ -51,12 +52,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Quit", {"--quit"}, Action::Run, InstanceCommand::Quit, ""},
         LineCase{"SameCommandTwice", {"--quit", "--quit"}, Action::Run, InstanceCommand::Quit, ""},
         // QApplication's own options pass through; a session manager restarts with -session.
-        LineCase{"QtSession", {"-session", "1234abcd"}, Action::Run, InstanceCommand::Foreground, ""},
-        LineCase{"QtPlatformWithCommand", {"-platform", "xcb", "--empty-bin"}, Action::Run,
-                 InstanceCommand::EmptyBin, ""},
+        LineCase{
+            "QtSession", {"-session", "1234abcd"}, Action::Run, InstanceCommand::Foreground, ""},
+        LineCase{"QtPlatformWithCommand",
+                 {"-platform", "xcb", "--empty-bin"},
+                 Action::Run,
+                 InstanceCommand::EmptyBin,
+                 ""},
         LineCase{"Unknown", {"--bogus"}, Action::Error, {}, "bogus"},
         LineCase{"TwoCommands", {"--quit", "--empty-bin"}, Action::Error, {}, "one command"},
-        LineCase{"CommandAndHelpStillTwo", {"--options", "--empty-both"}, Action::Error, {}, "--empty-both"},
+        LineCase{"CommandAndHelpStillTwo",
+                 {"--options", "--empty-both"},
+                 Action::Error,
+                 {},
+                 "--empty-both"},
         LineCase{"Stray", {"stray"}, Action::Error, {}, "stray"},
         LineCase{"ValueOnAFlag", {"--quit=now"}, Action::Error, {}, "--quit"},
         LineCase{"QtOptionWithoutValue", {"-platform"}, Action::Error, {}, "platform"},

@@ -11,6 +11,7 @@
 #include "ui/brimvale_f.h"
 #include "ui/spin_edit.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -24,7 +25,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
@@ -224,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"EmptyBin", &TfrmBrimvale::mnuEmptyBin, {EmptyCall(kQuietFlags)}},
         CommandCase{"EmptyBinPop", &TfrmBrimvale::mnuEmptyBinPop, {EmptyCall(kQuietFlags)}},
         CommandCase{"EmptyBoth", &TfrmBrimvale::mnuEmptyBoth, {kRecent, EmptyCall(kQuietFlags)}},
-        CommandCase{"EmptyBothPop", &TfrmBrimvale::mnuEmptyBothPop,
-                    {kRecent, EmptyCall(kQuietFlags)}}),
+        CommandCase{
+            "EmptyBothPop", &TfrmBrimvale::mnuEmptyBothPop, {kRecent, EmptyCall(kQuietFlags)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandsTest, TrayMenuOptionsShowsTheWindow) {
@@ -322,21 +322,20 @@ TEST_P(DoubleClick, OnlyTheFreeSurfaceCounts) {
   EXPECT_TRUE(messages_.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Surface, DoubleClick,
-    ::testing::Values(ClickCase{"BandBelowTheGroupBox", {20, 226}, true},
-                      ClickCase{"GapBetweenOkayAndCancel", {107, 228}, true},
-                      ClickCase{"GapBetweenCancelAndApply", {167, 220}, true},
-                      ClickCase{"LeftStrip", {1, 100}, true},
-                      ClickCase{"RightOfApply", {225, 230}, true},
-                      ClickCase{"GroupBoxItself", {8, 140}, false},
-                      ClickCase{"Label", {20, 138}, false},
-                      ClickCase{"CheckBox", {40, 27}, false},
-                      ClickCase{"DisabledSubOption", {50, 90}, false},
-                      ClickCase{"SpinBox", {80, 184}, false},
-                      ClickCase{"OkayButton", {70, 226}, false},
-                      ClickCase{"DisabledApplyButton", {190, 226}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Surface, DoubleClick,
+                         ::testing::Values(ClickCase{"BandBelowTheGroupBox", {20, 226}, true},
+                                           ClickCase{"GapBetweenOkayAndCancel", {107, 228}, true},
+                                           ClickCase{"GapBetweenCancelAndApply", {167, 220}, true},
+                                           ClickCase{"LeftStrip", {1, 100}, true},
+                                           ClickCase{"RightOfApply", {225, 230}, true},
+                                           ClickCase{"GroupBoxItself", {8, 140}, false},
+                                           ClickCase{"Label", {20, 138}, false},
+                                           ClickCase{"CheckBox", {40, 27}, false},
+                                           ClickCase{"DisabledSubOption", {50, 90}, false},
+                                           ClickCase{"SpinBox", {80, 184}, false},
+                                           ClickCase{"OkayButton", {70, 226}, false},
+                                           ClickCase{"DisabledApplyButton", {190, 226}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandsTest, DoubleClickOnAnEmptyOrUnreadableTrashSaysAlreadyEmpty) {
   Shown();
@@ -397,8 +396,10 @@ TEST_P(TrayMessage, DoubleClickCleansOrShowsOthersIgnored) {
   shell_.binItems = 1;
   TfrmBrimvale& form = Start();
   form.trayMessage(c.message, 0, c.lParam);
-  if (c.shown) EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-  else QTest::qWait(20);
+  if (c.shown)
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+  else
+    QTest::qWait(20);
   EXPECT_EQ(form.isVisible(), c.shown);
   EXPECT_EQ(shell_.calls, c.calls);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
@@ -409,11 +410,23 @@ const uint32_t kTray = brim::WM_TRAYICON;
 INSTANTIATE_TEST_SUITE_P(
     Messages, TrayMessage,
     ::testing::Values(
-        TrayCase{"CleansBoth", 1, 1, 1, kTray, brim::WM_LBUTTONDBLCLK,
-                 {kRecent, EmptyCall(kQuietFlags)}, false},
+        TrayCase{"CleansBoth",
+                 1,
+                 1,
+                 1,
+                 kTray,
+                 brim::WM_LBUTTONDBLCLK,
+                 {kRecent, EmptyCall(kQuietFlags)},
+                 false},
         TrayCase{"CleansDocsOnly", 1, 0, 1, kTray, brim::WM_LBUTTONDBLCLK, {kRecent}, false},
-        TrayCase{"FlagTwoCountsAsOff", 2, 1, 1, kTray, brim::WM_LBUTTONDBLCLK,
-                 {EmptyCall(kQuietFlags)}, false},
+        TrayCase{"FlagTwoCountsAsOff",
+                 2,
+                 1,
+                 1,
+                 kTray,
+                 brim::WM_LBUTTONDBLCLK,
+                 {EmptyCall(kQuietFlags)},
+                 false},
         TrayCase{"BothEffectsOffDoNothing", 0, 0, 1, kTray, brim::WM_LBUTTONDBLCLK, {}, false},
         TrayCase{"OptionOffShowsTheWindow", 1, 1, 0, kTray, brim::WM_LBUTTONDBLCLK, {}, true},
         TrayCase{"OptionTwoShowsTheWindow", 1, 1, 2, kTray, brim::WM_LBUTTONDBLCLK, {}, true},
@@ -567,7 +580,8 @@ INSTANTIATE_TEST_SUITE_P(
                      t.form().ShowOptions();
                      t.form().mnuAbout->trigger();
                    },
-                   [] { return OpenAboutBox() != nullptr; }, {}},
+                   [] { return OpenAboutBox() != nullptr; },
+                   {}},
         NestedCase{"MessageOverTheAboutBox",
                    [](ExitFromNestedRun& t) {
                      t.shell().executeResult = 2;  // Read Me fails: a plain message on top
@@ -587,7 +601,8 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(QTest::qWaitForWindowActive(&t.form()));
                      QTest::mouseDClick(t.form().centralWidget(), Qt::LeftButton, {}, {20, 226});
                    },
-                   ModalUp, {}},
+                   ModalUp,
+                   {}},
         NestedCase{"ShellQuestion",
                    [](ExitFromNestedRun& t) {
                      t.shell().onEmpty = [&t](QWidget* owner) {
@@ -627,7 +642,8 @@ INSTANTIATE_TEST_SUITE_P(
                      t.shell().onEmpty = [](QWidget*) { throw std::runtime_error("Disk gone"); };
                      t.form().trayMessage(brim::WM_TRAYICON, 0, brim::WM_LBUTTONDBLCLK);
                    },
-                   ModalUp, {}}),
+                   ModalUp,
+                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -44,13 +44,13 @@ TEST_P(EmptyQuestionKeys, OnlyADeliberateYesDeletes) {
   EXPECT_TRUE(shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, EmptyQuestionKeys,
-    ::testing::Values(KeyCase{"Enter", Qt::Key_Return, Qt::NoModifier, false},
-                      KeyCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, false},
-                      KeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier, false},
-                      KeyCase{"AltN", Qt::Key_N, Qt::AltModifier, false},
-                      KeyCase{"AltY", Qt::Key_Y, Qt::AltModifier, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, EmptyQuestionKeys,
+                         ::testing::Values(KeyCase{"Enter", Qt::Key_Return, Qt::NoModifier, false},
+                                           KeyCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier,
+                                                   false},
+                                           KeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier, false},
+                                           KeyCase{"AltN", Qt::Key_N, Qt::AltModifier, false},
+                                           KeyCase{"AltY", Qt::Key_Y, Qt::AltModifier, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The Linux shell's recycle-bin calls on real trashes in the private home: items put there by
 // GLib's gio and by trash-cli, emptied by the real engine, the question, progress window, sound
 // and failure report around it, and the guard against a second empty.
+#include "platform/linux_shell.h"
 #include "cleaning/cleaning.h"
 #include "platform/empty_dialogs.h"
-#include "platform/linux_shell.h"
 #include "platform/sound.h"
 #include "settings/settings.h"
 #include "support/shell_peers.h"

@@ -2,12 +2,12 @@
 // icon holding every picture from the start gives: the same pick, scaling and generated modes.
 #include "ui/resources.h"
 
+#include <gtest/gtest.h>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -35,9 +35,8 @@ TEST(MainIcon, HandsOutWhatTheIconWithEveryPictureWould) {
   EXPECT_FALSE(lazy.isNull());
   EXPECT_EQ(lazy.availableSizes(), full.availableSizes());
   EXPECT_EQ(lazy.availableSizes(QIcon::Disabled), full.availableSizes(QIcon::Disabled));
-  const QSize sizes[] = {{8, 8},   {16, 16},  {22, 22},  {24, 24},   {31, 31}, {32, 32},
-                         {40, 40}, {64, 64},  {100, 100}, {256, 256}, {300, 300}, {22, 16},
-                         {16, 40}};
+  const QSize sizes[] = {{8, 8},   {16, 16},   {22, 22},   {24, 24},   {31, 31}, {32, 32}, {40, 40},
+                         {64, 64}, {100, 100}, {256, 256}, {300, 300}, {22, 16}, {16, 40}};
   for (const QSize& size : sizes) {
     for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected}) {
       SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " mode " << mode);

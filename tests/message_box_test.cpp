@@ -1,8 +1,9 @@
 // The error report behind RunHandler and the plain message box, driven like a user would: the box
 // is found as the active modal widget and answered from a timer while its loop runs.
-#include "base/handler.h"
 #include "platform/message_box.h"
+#include "base/handler.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -10,7 +11,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
@@ -170,8 +170,7 @@ TEST(PlainMessage, LongTextIsWrappedWithinTheScreen) {
 
 TEST(PlainMessage, CanBeReplacedAndRestored) {
   QStringList shown;
-  brim::PlainMessage previous =
-      brim::SetPlainMessage([&](const QString& text) { shown << text; });
+  brim::PlainMessage previous = brim::SetPlainMessage([&](const QString& text) { shown << text; });
   brim::ShowPlainMessage(QStringLiteral("Already Empty"));
   EXPECT_EQ(shown, QStringList{"Already Empty"});
   brim::SetPlainMessage(previous);

@@ -7,10 +7,10 @@
 #include "ui/brimvale_f.h"
 #include "ui/spin_edit.h"
 
+#include <gtest/gtest.h>
 #include <QFontInfo>
 #include <QPixmap>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <iostream>
 
@@ -35,7 +35,7 @@ TEST(OptionsScreenshot, SavesTheShownWindow) {
   const QFontInfo font(form.font());
   std::cout << "font: " << font.family().toStdString() << " " << font.pointSizeF() << "pt "
             << font.pixelSize() << "px; logical dpi " << form.logicalDpiX() << "; window "
-            << form.width() << "x" << form.height() << "; client "
-            << form.centralWidget()->width() << "x" << form.centralWidget()->height() << "\n";
+            << form.width() << "x" << form.height() << "; client " << form.centralWidget()->width()
+            << "x" << form.centralWidget()->height() << "\n";
   ASSERT_TRUE(form.grab().save(file, "PNG"));
 }

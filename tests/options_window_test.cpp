@@ -7,6 +7,7 @@
 #include "ui/brimvale_f.h"
 #include "ui/spin_edit.h"
 
+#include <gtest/gtest.h>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
-#include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -52,8 +52,8 @@ class OptionsWindowTest : public ::testing::Test {
 
   // The store as a user would have left it: only "Empty Documents Menu", period 1.
   void StoreDesignState() {
-    for (const char* flag : {"Recycle Bin", "Double click", "Minute Option", "No Confirm",
-                             "No Progress", "No Sound"})
+    for (const char* flag :
+         {"Recycle Bin", "Double click", "Minute Option", "No Confirm", "No Progress", "No Sound"})
       store_.setDword(flag, 0);
     store_.setDword("Recent Docs", 1);
     store_.setString("Minutes", "1");
@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Place{"chkNoProgress", 30, 87, 186, 17, "No Progress Dialog", true},
                       Place{"chkNoSound", 30, 110, 186, 17, "No Sound", true},
                       Place{"Label1", 13, 134, -1, -1, "When to empty selected items::", true},
-                      Place{"chkDoubleClk", 16, 154, 201, 17, "Double-click of system tray icon", true},
+                      Place{"chkDoubleClk", 16, 154, 201, 17, "Double-click of system tray icon",
+                            true},
                       Place{"chkMinutes", 16, 177, 105, 17, "Every:", true},
                       Place{"SpinEdit1", 73, 175, 41, 22, "1", true},
                       Place{"Label2", 120, 178, -1, -1, "minute(s)", true},
@@ -160,7 +161,8 @@ TEST_F(OptionsWindowTest, NoCaptionIsClippedInTheFontAtHand) {
   }
   for (QLabel* label : {form.Label1, form.Label2}) {
     EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
-    EXPECT_LE(label->geometry().right(), form.GroupBox1->width() - 2) << label->text().toStdString();
+    EXPECT_LE(label->geometry().right(), form.GroupBox1->width() - 2)
+        << label->text().toStdString();
   }
   for (QPushButton* button : {form.cmdOkay, form.cmdCancel, form.cmdApply}) {
     const QString text = QString(button->text()).remove('&');
@@ -239,10 +241,12 @@ TEST_P(StartUp, ControlsScheduleAndApplyFollowTheStore) {
 // items, the size, and the order of the children (the tab chain and screen readers walk it).
 QStringList Visible(TfrmBrimvale& form) {
   QStringList out;
-  out << form.SpinEdit1->text() << QString::number(form.width()) + "x" + QString::number(form.height());
+  out << form.SpinEdit1->text()
+      << QString::number(form.width()) + "x" + QString::number(form.height());
   for (QWidget* w : form.findChildren<QWidget*>())
     out << w->objectName() + (w->isEnabled() ? " on" : " off") +
-               (qobject_cast<QCheckBox*>(w) && static_cast<QCheckBox*>(w)->isChecked() ? " ticked" : "");
+               (qobject_cast<QCheckBox*>(w) && static_cast<QCheckBox*>(w)->isChecked() ? " ticked"
+                                                                                       : "");
   for (QAction* a : form.findChildren<QAction*>())
     out << a->objectName() + (a->isEnabled() ? " on" : " off");
   return out;
@@ -311,7 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
                     r.setDword("No Sound", 0x101);
                   },
                   false, "1", "chkRecent chkRecycle chkNoSound", true, false},
-        StartCase{"three_digits_kept", [](MemoryRegistry& r) {
+        StartCase{"three_digits_kept",
+                  [](MemoryRegistry& r) {
                     r.setString("Minutes", "250");
                     r.setDword("Minute Option", 1);
                     r.setDword("Recent Docs", 0);
@@ -443,8 +448,10 @@ TEST_F(OptionsWindowTest, ExitSavesClosesAndFreesTheWindowShownOrHidden) {
   for (bool shown : {true, false}) {
     SCOPED_TRACE(shown ? "shown" : "hidden");
     StoreDesignState();
-    if (shown) Shown();
-    else Start();
+    if (shown)
+      Shown();
+    else
+      Start();
     QPointer<TfrmBrimvale> window = form_;
     form_ = nullptr;  // it frees itself
     store_.keys.clear();

@@ -1,7 +1,7 @@
 // Clearing the desktop's recent-documents lists, checked against GTK's own recent manager
 // (python3-gi) and a stand-in for KDE's activity manager on a private session bus.
-#include "platform/linux_shell.h"
 #include "platform/recent_docs.h"
+#include "platform/linux_shell.h"
 #include "support/shell_peers.h"
 
 #include <QElapsedTimer>
@@ -269,8 +269,8 @@ TEST_F(RecentDocs, AListThatIsALinkIsReplacedAndItsTargetKept) {
     WriteFile(target, n == 1 ? QByteArray(kEmptyXbel) : QByteArray("a user's file"));
     ::chmod(QFile::encodeName(target).constData(), n == 1 ? 0600 : 0644);
     QDir().mkpath(QFileInfo(l.list).path());
-    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(l.list).constData()),
-              0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(l.list).constData()), 0);
   }
   ASSERT_EQ(::symlink("/nonexistent/list", QFile::encodeName(DataHome() + "/dangling").constData()),
             0);
@@ -296,7 +296,8 @@ TEST_F(RecentDocs, ADanglingLinkIsLeftAlone) {
   QDir().mkpath(DataHome());
   const QString missing = Home() + "/gone/recent.xbel";
   QDir().mkpath(Home() + "/gone");
-  ASSERT_EQ(::symlink(QFile::encodeName(missing).constData(), QFile::encodeName(xbel()).constData()), 0);
+  ASSERT_EQ(
+      ::symlink(QFile::encodeName(missing).constData(), QFile::encodeName(xbel()).constData()), 0);
   const RecentClearResult r = ClearRecentFiles(Places());
   EXPECT_EQ(r.listsEmptied, 0);
   EXPECT_EQ(r.failures, 0);

@@ -3,6 +3,7 @@
 #include "platform/reg_file.h"
 #include "platform/reg_format.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
@@ -103,8 +103,7 @@ int RunChild(const QByteArray& mode) {
     const std::string prefix = qEnvironmentVariable("BRIM_REG_PREFIX").toStdString();
     const int count = qEnvironmentVariableIntValue("BRIM_REG_COUNT");
     for (int i = 0; i < count; ++i)
-      if (Save(store, prefix + std::to_string(i), kRegDword, {uint8_t(i), 0, 0, 0}) !=
-          kRegSuccess)
+      if (Save(store, prefix + std::to_string(i), kRegDword, {uint8_t(i), 0, 0, 0}) != kRegSuccess)
         return 3;
     return 0;
   }
@@ -150,7 +149,8 @@ class RegFile : public ::testing::Test {
 TEST_F(RegFile, MissingFileOrKeyIsNotFound) {
   std::unique_ptr<RegistryKey> key;
   EXPECT_EQ(store_.openKey(kKey, &key), kRegFileNotFound);
-  WriteAll(path(), "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Other]\n");
+  WriteAll(path(),
+           "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Other]\n");
   EXPECT_EQ(store_.openKey(kKey, &key), kRegFileNotFound);
   EXPECT_EQ(store_.openKey("Software", &key), kRegSuccess);  // a parent of a stored key exists
 }
@@ -232,7 +232,8 @@ TEST_P(RoundTrip, TypeAndBytesSurviveSaves) {
   const TypeCase& c = GetParam();
   ASSERT_EQ(Save(store_, c.name, c.type, c.bytes), kRegSuccess);
   if (c.line) {
-    EXPECT_TRUE(ReadAll(path()).contains(QByteArray(c.line) + "\n")) << ReadAll(path()).toStdString();
+    EXPECT_TRUE(ReadAll(path()).contains(QByteArray(c.line) + "\n"))
+        << ReadAll(path()).toStdString();
   }
   // A later save by someone else re-reads and rewrites the file.
   RegFileStore other(path());
@@ -276,7 +277,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"none", "v", kRegNone, {}, R"("v"=hex(0):)"},
         TypeCase{"unknown_type", "v", 0x12345678, {9}, R"("v"=hex(12345678):09)"},
         TypeCase{"default_value", "", kRegDword, {7, 0, 0, 0}, "@=dword:00000007"},
-        TypeCase{"name_with_escapes", "a\"b\\c", kRegDword, {1, 0, 0, 0},
+        TypeCase{"name_with_escapes",
+                 "a\"b\\c",
+                 kRegDword,
+                 {1, 0, 0, 0},
                  R"("a\"b\\c"=dword:00000001)"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -306,8 +310,9 @@ TEST_F(RegFile, OthersValuesSectionsAndCommentsAreKept) {
   expected.sections[1].set(RegValue{"Recycle Bin", kRegDword, QByteArray("\1\0\0\0", 4)});
   const QByteArray saved = ReadAll(path());
   EXPECT_EQ(Parse(saved), expected);
-  EXPECT_TRUE(saved.contains("; the user's note\n\"Future Option\"=hex(b):01,00,00,00,00,00,00,00\n"
-                             "\"Recycle Bin\"=dword:00000001\n@=\"default\"\n\"Gone\"=-\n"));
+  EXPECT_TRUE(
+      saved.contains("; the user's note\n\"Future Option\"=hex(b):01,00,00,00,00,00,00,00\n"
+                     "\"Recycle Bin\"=dword:00000001\n@=\"default\"\n\"Gone\"=-\n"));
   EXPECT_TRUE(asideFiles().isEmpty());
 }
 
@@ -345,7 +350,8 @@ TEST_F(RegFile, ReadsAUtf16Export) {
   EXPECT_TRUE(ReadAll(path()).startsWith("Windows Registry Editor Version 5.00\n"));
 }
 
-// --- files that can't be parsed -------------------------------------------------------------------
+// --- files that can't be parsed
+// -------------------------------------------------------------------
 
 struct BadCase {
   const char* label;
@@ -393,8 +399,9 @@ TEST_F(RegFile, AnUnparseableFileBehindALinkKeepsTheLink) {
   EXPECT_EQ(Parse(ReadAll(real)).sections.size(), 1);
 }
 
-const QByteArray kHead = "Windows Registry Editor Version 5.00\n\n"
-                         "[HKEY_CURRENT_USER\\Software\\Larchmoor\\Brimvale]\n";
+const QByteArray kHead =
+    "Windows Registry Editor Version 5.00\n\n"
+    "[HKEY_CURRENT_USER\\Software\\Larchmoor\\Brimvale]\n";
 
 QByteArray Oversized() {
   QByteArray b = kHead;
@@ -438,7 +445,8 @@ TEST_F(RegFile, SaveThatWouldNotLoadBackIsRefused) {
   EXPECT_EQ(ReadAll(path()), before);
 }
 
-// --- file system -------------------------------------------------------------------------------------
+// --- file system
+// -------------------------------------------------------------------------------------
 
 TEST_F(RegFile, PrivateDirectoriesAndFile) {
   RegFileStore deep(dir_.filePath("a/b/Brimvale.reg"));
@@ -477,7 +485,8 @@ TEST(RegFileDefault, FollowsXdgConfigHome) {
   if (!saved.isEmpty()) qputenv("XDG_CONFIG_HOME", saved);
 }
 
-// --- concurrent saves --------------------------------------------------------------------------------
+// --- concurrent saves
+// --------------------------------------------------------------------------------
 
 TEST_F(RegFile, OverlappingWriteKeysKeepEachOthersValues) {
   std::unique_ptr<RegistryKey> a, b;
@@ -511,10 +520,10 @@ TEST_F(RegFile, EmptyLockLeftByACrashIsTakenOver) {
 
 TEST_F(RegFile, TwoProcessesSavingAtOnceLoseNothing) {
   constexpr int kCount = 40;
-  std::unique_ptr<QProcess> a(StartChild(path(), "writer", {{"BRIM_REG_PREFIX", "A"},
-                                                            {"BRIM_REG_COUNT", QString::number(kCount)}}));
-  std::unique_ptr<QProcess> b(StartChild(path(), "writer", {{"BRIM_REG_PREFIX", "B"},
-                                                            {"BRIM_REG_COUNT", QString::number(kCount)}}));
+  std::unique_ptr<QProcess> a(StartChild(
+      path(), "writer", {{"BRIM_REG_PREFIX", "A"}, {"BRIM_REG_COUNT", QString::number(kCount)}}));
+  std::unique_ptr<QProcess> b(StartChild(
+      path(), "writer", {{"BRIM_REG_PREFIX", "B"}, {"BRIM_REG_COUNT", QString::number(kCount)}}));
   for (QProcess* p : {a.get(), b.get()}) {
     ASSERT_TRUE(p->waitForFinished(120000));
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);

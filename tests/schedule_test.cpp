@@ -1,7 +1,7 @@
 // The minute schedule: when the clean runs for a given period text, what a text that is not a
 // number does on each tick, and the number conversion behind the comparisons.
-#include "base/handler.h"
 #include "cleaning/schedule.h"
+#include "base/handler.h"
 #include "cleaning/variant_number.h"
 #include "support/fake_timer.h"
 
@@ -19,7 +19,8 @@ class ScheduleTest : public ::testing::Test {
   ScheduleTest() {
     auto timer = std::make_unique<FakeTimer>();
     timer_ = timer.get();
-    schedule_ = std::make_unique<MinuteSchedule>(std::move(timer), [this] { cleans_.push_back(tick_); });
+    schedule_ =
+        std::make_unique<MinuteSchedule>(std::move(timer), [this] { cleans_.push_back(tick_); });
     previous_ = SetErrorReport([this](const QString& m) { errors_.push_back(m); });
   }
   ~ScheduleTest() override { SetErrorReport(previous_); }
@@ -123,21 +124,18 @@ TEST_P(Period, CleansOnTheseTicksAfterArming) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Period,
     ::testing::Values(
-        PeriodCase{"one_every_tick", "1", {1, 2, 3}, 3},
-        PeriodCase{"two", "2", {2, 4, 6}, 7},
+        PeriodCase{"one_every_tick", "1", {1, 2, 3}, 3}, PeriodCase{"two", "2", {2, 4, 6}, 7},
         PeriodCase{"leading_zero_is_five", "05", {5, 10, 15}, 16},
         PeriodCase{"ninety_nine", "99", {99, 198}, 200},
         PeriodCase{"blanks_and_plus_sign", " +3 ", {3, 6}, 7},
         PeriodCase{"one_point_zero_is_one", "1.0", {1, 2}, 2},
         PeriodCase{"zero_waits_for_the_wrap", "0", {256, 512}, 600},
-        PeriodCase{"double_zero", "00", {256}, 300},
-        PeriodCase{"triple_zero", "000", {256}, 300},
+        PeriodCase{"double_zero", "00", {256}, 300}, PeriodCase{"triple_zero", "000", {256}, 300},
         PeriodCase{"three_digits", "100", {100, 200}, 250},
         PeriodCase{"largest_byte", "255", {255, 510}, 520},
         PeriodCase{"above_a_byte_never", "256", {}, 1100},
         PeriodCase{"nine_nine_nine_never", "999", {}, 1100},
-        PeriodCase{"negative_never", "-5", {}, 600},
-        PeriodCase{"fraction_never", "2.5", {}, 600}),
+        PeriodCase{"negative_never", "-5", {}, 600}, PeriodCase{"fraction_never", "2.5", {}, 600}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ConversionCase {
@@ -168,20 +166,22 @@ const std::string kHuge(400, '9');
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Conversion,
-    ::testing::Values(ConversionCase{"digits", "42", 42}, ConversionCase{"leading_zero", "05", 5},
-                      ConversionCase{"zero", "0", 0}, ConversionCase{"blanks", "\t 7 ", 7},
-                      ConversionCase{"plus", "+8", 8}, ConversionCase{"minus", "-5", -5},
-                      ConversionCase{"point", "1.5", 1.5}, ConversionCase{"locale_comma", "1,5", 1.5},
-                      ConversionCase{"trailing_point", "3.", 3}, ConversionCase{"leading_point", ".5", 0.5},
-                      ConversionCase{"long_digits", "12345678901234567890", 12345678901234567890.0},
-                      ConversionCase{"empty", "", kRefused}, ConversionCase{"blank", "  ", kRefused},
-                      ConversionCase{"lone_sign", "+", kRefused}, ConversionCase{"two_signs", "+-1", kRefused},
-                      ConversionCase{"lone_point", ".", kRefused}, ConversionCase{"two_points", "1.2.3", kRefused},
-                      ConversionCase{"inner_blank", "1 2", kRefused}, ConversionCase{"exponent", "1e2", kRefused},
-                      ConversionCase{"hex", "0x1F", kRefused}, ConversionCase{"dollar_hex", "$1F", kRefused},
-                      ConversionCase{"infinity", "inf", kRefused}, ConversionCase{"letters", "five", kRefused},
-                      ConversionCase{"arabic_indic_digit", "\u0665", kRefused},
-                      ConversionCase{"too_large_for_a_double", kHuge.c_str(), kRefused}),
+    ::testing::Values(
+        ConversionCase{"digits", "42", 42}, ConversionCase{"leading_zero", "05", 5},
+        ConversionCase{"zero", "0", 0}, ConversionCase{"blanks", "\t 7 ", 7},
+        ConversionCase{"plus", "+8", 8}, ConversionCase{"minus", "-5", -5},
+        ConversionCase{"point", "1.5", 1.5}, ConversionCase{"locale_comma", "1,5", 1.5},
+        ConversionCase{"trailing_point", "3.", 3}, ConversionCase{"leading_point", ".5", 0.5},
+        ConversionCase{"long_digits", "12345678901234567890", 12345678901234567890.0},
+        ConversionCase{"empty", "", kRefused}, ConversionCase{"blank", "  ", kRefused},
+        ConversionCase{"lone_sign", "+", kRefused}, ConversionCase{"two_signs", "+-1", kRefused},
+        ConversionCase{"lone_point", ".", kRefused},
+        ConversionCase{"two_points", "1.2.3", kRefused},
+        ConversionCase{"inner_blank", "1 2", kRefused}, ConversionCase{"exponent", "1e2", kRefused},
+        ConversionCase{"hex", "0x1F", kRefused}, ConversionCase{"dollar_hex", "$1F", kRefused},
+        ConversionCase{"infinity", "inf", kRefused}, ConversionCase{"letters", "five", kRefused},
+        ConversionCase{"arabic_indic_digit", "\u0665", kRefused},
+        ConversionCase{"too_large_for_a_double", kHuge.c_str(), kRefused}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

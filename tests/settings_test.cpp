@@ -1,13 +1,13 @@
 // Loading and saving the options record: what is read from which value, and the exact bytes
 // and order written.
-#include "platform/reg_file.h"
 #include "settings/settings.h"
+#include "platform/reg_file.h"
 #include "support/reg_fake.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <csignal>
 
@@ -21,10 +21,10 @@ namespace {
 
 const char* const kFlagNames[] = {"Recycle Bin", "Recent Docs", "Double click", "Minute Option",
                                   "No Confirm",  "No Progress", "No Sound"};
-uint8_t TSettings::*const kFlagFields[] = {
-    &TSettings::RecycleBin, &TSettings::RecentDocs, &TSettings::DoubleClick,
-    &TSettings::MinuteOption, &TSettings::NoConfirm, &TSettings::NoProgress,
-    &TSettings::NoSound};
+uint8_t TSettings::*const kFlagFields[] = {&TSettings::RecycleBin,  &TSettings::RecentDocs,
+                                           &TSettings::DoubleClick, &TSettings::MinuteOption,
+                                           &TSettings::NoConfirm,   &TSettings::NoProgress,
+                                           &TSettings::NoSound};
 
 // A record whose every field differs from what the store holds, to see what a load changes.
 TSettings Prefilled() {
@@ -90,13 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(FlagCase{"x101_is_on", kRegDword, {0x01, 0x01, 0, 0}, false, 1},
                           FlagCase{"x100_is_off", kRegDword, {0x00, 0x01, 0, 0}, false, 0},
                           FlagCase{"low_byte_2_kept", kRegDword, {2, 0, 0, 0}, false, 2},
-                          FlagCase{"upper_bytes_ignored", kRegDword, {1, 0x20, 0x3a, 0x7f},
-                                   false, 1},
+                          FlagCase{
+                              "upper_bytes_ignored", kRegDword, {1, 0x20, 0x3a, 0x7f}, false, 1},
                           FlagCase{"one_byte_binary", kRegBinary, {1}, false, 1},
                           FlagCase{"text_read_as_bytes", kRegSz, {'1', 0}, false, '1'},
                           FlagCase{"empty_value", kRegDword, {}, false, -1},
-                          FlagCase{"five_bytes_too_long", kRegBinary, {1, 0, 0, 0, 0}, false,
-                                   -1},
+                          FlagCase{"five_bytes_too_long", kRegBinary, {1, 0, 0, 0, 0}, false, -1},
                           FlagCase{"missing", kRegDword, {}, true, -1})),
     [](const auto& info) {
       std::string field = kFlagNames[std::get<0>(info.param)];
@@ -132,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         MinutesCase{"two_digits", kRegSz, {'1', '5', 0}, false, "15"},
         MinutesCase{"three_digits", kRegSz, {'1', '2', '0', 0}, false, "120"},
         MinutesCase{"four_chars_do_not_fit", kRegSz, {'1', '2', '3', '4', 0}, false, nullptr},
-        MinutesCase{"four_bytes_without_terminator", kRegSz, {'1', '2', '3', '4'}, false,
-                    "1234"},
+        MinutesCase{"four_bytes_without_terminator", kRegSz, {'1', '2', '3', '4'}, false, "1234"},
         MinutesCase{"terminator_only", kRegSz, {0}, false, ""},
         MinutesCase{"zero_length", kRegSz, {}, false, ""},
         MinutesCase{"stops_at_first_zero", kRegSz, {'7', 0, 'x', 0}, false, "7"},
@@ -239,10 +237,11 @@ TEST(SettingsFile, UnreadableFileKeepsTheRecordAndIsMovedAsideOnSave) {
   {
     QFile f(store.file());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Windows Registry Editor Version 5.00\n\n"
-            "[HKEY_CURRENT_USER\\Software\\Larchmoor\\Brimvale]\n"
-            "\"Recycle Bin\"=dword:00000000\n"
-            "garbage\n");
+    f.write(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Larchmoor\\Brimvale]\n"
+        "\"Recycle Bin\"=dword:00000000\n"
+        "garbage\n");
   }
   TSettings s = Prefilled();
   LoadSettings(store, s);

@@ -3,6 +3,7 @@
 // with blocking calls, as a second copy would, while the main loop serves.
 #include "platform/single_instance.h"
 
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <future>
 #include <memory>
@@ -75,17 +75,18 @@ TEST_P(DisplayKeyTest, NamesTheDesktop) {
             QString::fromUtf8(c.key));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Displays, DisplayKeyTest,
-    ::testing::Values(DisplayCase{"Local", "", ":0", "x11-_0"},
-                      DisplayCase{"ScreenIsSameDesktop", "", ":0.1", "x11-_0"},
-                      DisplayCase{"UnixHostIsLocal", "", "unix:0.0", "x11-_0"},
-                      DisplayCase{"RemoteHost", "", "localhost:10.0", "x11-localhost_10"},
-                      DisplayCase{"WaylandWinsOverXwayland", "wayland-0", ":0", "wayland-wayland-0"},
-                      DisplayCase{"WaylandPathStaysInDirectory", "../../etc/x", "",
-                                  "wayland-.._.._etc_x"},
-                      DisplayCase{"NoDisplay", "", "", "none"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Displays, DisplayKeyTest,
+                         ::testing::Values(DisplayCase{"Local", "", ":0", "x11-_0"},
+                                           DisplayCase{"ScreenIsSameDesktop", "", ":0.1", "x11-_0"},
+                                           DisplayCase{"UnixHostIsLocal", "", "unix:0.0", "x11-_0"},
+                                           DisplayCase{"RemoteHost", "", "localhost:10.0",
+                                                       "x11-localhost_10"},
+                                           DisplayCase{"WaylandWinsOverXwayland", "wayland-0", ":0",
+                                                       "wayland-wayland-0"},
+                                           DisplayCase{"WaylandPathStaysInDirectory", "../../etc/x",
+                                                       "", "wayland-.._.._etc_x"},
+                                           DisplayCase{"NoDisplay", "", "", "none"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplayKey, LongNamesAreShortenedButStayDistinct) {
   const QString a = brim::DisplayKey(QString(200, u'a') + u'1', {});
@@ -110,7 +111,10 @@ class RuntimeDirectoryTest : public ::testing::Test {
   }
   void TearDown() override {
     for (int i = 0; i < saved_.size(); ++i) {
-      if (saved_[i].isNull()) qunsetenv(kSaved[i]); else qputenv(kSaved[i], saved_[i]);
+      if (saved_[i].isNull())
+        qunsetenv(kSaved[i]);
+      else
+        qputenv(kSaved[i], saved_[i]);
     }
   }
   // Where the copies meet without a usable runtime folder: in the user's own cache folder.
@@ -254,7 +258,8 @@ TEST_P(StaleLockTest, LockAndSocketOfADeadCopyDoNotBlock) {
     lock.write(QByteArray::number(DeadPid()) + "\nbrimvale\n" + host + "\n");
     lock.flush();
     // A host-name change hides whether the holder lives; only its age tells then.
-    lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                     QFileDevice::FileModificationTime);
   }
   LeaveDeadSocket(probe->socketPath());
 
@@ -278,7 +283,8 @@ TEST_F(SingleInstanceTest, LiveHolderKeepsAnOldLock) {
   {
     QFile lock(first->lockPath());
     ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
-    lock.setFileTime(QDateTime::currentDateTime().addSecs(-86400), QFileDevice::FileModificationTime);
+    lock.setFileTime(QDateTime::currentDateTime().addSecs(-86400),
+                     QFileDevice::FileModificationTime);
   }
   EXPECT_EQ(make()->start(), SingleInstance::Role::Secondary);
   EXPECT_TRUE(QFileInfo::exists(first->lockPath()));
@@ -306,7 +312,8 @@ struct PeerCase {
   bool isRequest;
 };
 
-class HostilePeerTest : public SingleInstanceTest, public ::testing::WithParamInterface<PeerCase> {};
+class HostilePeerTest : public SingleInstanceTest,
+                        public ::testing::WithParamInterface<PeerCase> {};
 
 TEST_P(HostilePeerTest, OnlyTheExactRequestCounts) {
   auto first = make();
@@ -322,8 +329,10 @@ TEST_P(HostilePeerTest, OnlyTheExactRequestCounts) {
     if (!data.isEmpty()) peer.write(data);
     QDeadlineTimer deadline(3000);
     while (peer.state() != QLocalSocket::UnconnectedState && !deadline.hasExpired()) {
-      if (peer.bytesToWrite() > 0) peer.waitForBytesWritten(50);
-      else peer.waitForReadyRead(50);
+      if (peer.bytesToWrite() > 0)
+        peer.waitForBytesWritten(50);
+      else
+        peer.waitForReadyRead(50);
       peer.readAll();
     }
     return peer.state() == QLocalSocket::UnconnectedState;
@@ -343,10 +352,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PeerCase{"Garbage", "GET / HTTP/1.0\r\n\r\n", false},
         PeerCase{"Zeros", QByteArray(64, '\0'), false},
-        PeerCase{"Huge", QByteArray(4 << 20, 'A'), false},
-        PeerCase{"Silent", QByteArray(), false},
-        PeerCase{"TruncatedRequest",
-                 QByteArray(brim::kForegroundRequest).left(10), false},
+        PeerCase{"Huge", QByteArray(4 << 20, 'A'), false}, PeerCase{"Silent", QByteArray(), false},
+        PeerCase{"TruncatedRequest", QByteArray(brim::kForegroundRequest).left(10), false},
         PeerCase{"RequestWithTrailingBytes",
                  QByteArray(brim::kForegroundRequest) + QByteArray(100000, 'x'), true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -359,9 +366,9 @@ TEST_F(SingleInstanceTest, EachCommandArrivesAsSent) {
   QSignalSpy commands(first.get(), &SingleInstance::commandReceived);
   QSignalSpy foreground(first.get(), &SingleInstance::foregroundRequested);
   const QString dir = dir_.path();
-  const std::vector<InstanceCommand> all = {InstanceCommand::Foreground, InstanceCommand::Options,
+  const std::vector<InstanceCommand> all = {InstanceCommand::Foreground,  InstanceCommand::Options,
                                             InstanceCommand::EmptyRecent, InstanceCommand::EmptyBin,
-                                            InstanceCommand::EmptyBoth, InstanceCommand::Quit};
+                                            InstanceCommand::EmptyBoth,   InstanceCommand::Quit};
   for (InstanceCommand command : all) {
     EXPECT_TRUE(RunAside([dir, command] {
       SingleInstance second(dir, "TfrmBrimvale-Brimvale-x11-_0");
@@ -381,9 +388,9 @@ TEST_F(SingleInstanceTest, HalfACommandRunsNothing) {
   ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
   QSignalSpy commands(first.get(), &SingleInstance::commandReceived);
   const QString path = first->socketPath();
-  for (const QByteArray& half :
-       {brim::CommandRequest(brim::InstanceCommand::EmptyBoth).chopped(1),
-        QByteArray("TfrmBrimvale/Brimvale empty-"), QByteArray("TfrmBrimvale/Brimvale empty-all\n")}) {
+  for (const QByteArray& half : {brim::CommandRequest(brim::InstanceCommand::EmptyBoth).chopped(1),
+                                 QByteArray("TfrmBrimvale/Brimvale empty-"),
+                                 QByteArray("TfrmBrimvale/Brimvale empty-all\n")}) {
     EXPECT_TRUE(RunAside([path, half] {
       QLocalSocket peer;
       peer.connectToServer(path);

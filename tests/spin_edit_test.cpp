@@ -2,6 +2,7 @@
 // the buttons and arrow keys, the change signal, and the keys it keeps from the window.
 #include "ui/spin_edit.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -10,7 +11,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -100,7 +100,10 @@ auto Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
   return [key, mods](QWidget* w) { QTest::keyClick(w, key, mods); };
 }
 auto Both(std::function<void(QWidget*)> a, std::function<void(QWidget*)> b) {
-  return [a, b](QWidget* w) { a(w); b(w); };
+  return [a, b](QWidget* w) {
+    a(w);
+    b(w);
+  };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"keypad_enter_beeps", "7", Key(Qt::Key_Enter, Qt::KeypadModifier), "7", 1},
         TypeCase{"escape_is_kept_quietly", "7", Key(Qt::Key_Escape), "7", 0},
         TypeCase{"backspace_edits", "", Both(Type("34"), Key(Qt::Key_Backspace)), "3", 0},
-        TypeCase{"ctrl_a_then_type", "5", Both(Both(Key(Qt::Key_End), Key(Qt::Key_A, Qt::ControlModifier)), Type("8")), "8", 0},
+        TypeCase{"ctrl_a_then_type", "5",
+                 Both(Both(Key(Qt::Key_End), Key(Qt::Key_A, Qt::ControlModifier)), Type("8")), "8",
+                 0},
         TypeCase{"program_text_is_not_limited_but_typing_is", "100",
                  Both(Key(Qt::Key_End), Type("1")), "100", 1},
         TypeCase{"up_arrow_steps", "5", Key(Qt::Key_Up), "6", 0},
@@ -194,17 +199,17 @@ TEST_P(Leaving, WholeNumbersOutsideTheRangeBecomeTheNearerBound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Leaving,
-    ::testing::Values(LeaveCase{"zero", "0", "1"}, LeaveCase{"double_zero", "00", "1"},
-                      LeaveCase{"negative", "-5", "1"}, LeaveCase{"above", "100", "99"},
-                      LeaveCase{"blanks_first", "  0", "1"}, LeaveCase{"hex_zero", "$0", "1"},
-                      LeaveCase{"hex_above", "$ff", "99"}, LeaveCase{"int_min", "-2147483648", "1"},
-                      LeaveCase{"int_max", "2147483647", "99"},
-                      LeaveCase{"leading_zero_stays", "05", "05"},
-                      LeaveCase{"plus_stays", "+5", "+5"}, LeaveCase{"hex_inside_stays", "$A", "$A"},
-                      LeaveCase{"empty_stays", "", ""}, LeaveCase{"lone_sign_stays", "-", "-"},
-                      LeaveCase{"decimal_stays", "5.", "5."}, LeaveCase{"trailing_blank_stays", "0 ", "0 "},
-                      LeaveCase{"beyond_32_bits_stays", "2147483648", "2147483648"},
-                      LeaveCase{"signed_hex_stays", "-$5", "-$5"}),
+    ::testing::Values(
+        LeaveCase{"zero", "0", "1"}, LeaveCase{"double_zero", "00", "1"},
+        LeaveCase{"negative", "-5", "1"}, LeaveCase{"above", "100", "99"},
+        LeaveCase{"blanks_first", "  0", "1"}, LeaveCase{"hex_zero", "$0", "1"},
+        LeaveCase{"hex_above", "$ff", "99"}, LeaveCase{"int_min", "-2147483648", "1"},
+        LeaveCase{"int_max", "2147483647", "99"}, LeaveCase{"leading_zero_stays", "05", "05"},
+        LeaveCase{"plus_stays", "+5", "+5"}, LeaveCase{"hex_inside_stays", "$A", "$A"},
+        LeaveCase{"empty_stays", "", ""}, LeaveCase{"lone_sign_stays", "-", "-"},
+        LeaveCase{"decimal_stays", "5.", "5."}, LeaveCase{"trailing_blank_stays", "0 ", "0 "},
+        LeaveCase{"beyond_32_bits_stays", "2147483648", "2147483648"},
+        LeaveCase{"signed_hex_stays", "-$5", "-$5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SpinEditTest, LosingTheWindowOrAMenuIsNotLeaving) {
@@ -241,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"top", "99", "99", "98"}, StepCase{"leading_zero", "05", "6", "4"},
                       StepCase{"not_a_number", "abc", "2", "1"}, StepCase{"empty", "", "2", "1"},
                       StepCase{"above", "150", "99", "99"}, StepCase{"below", "-5", "1", "1"},
-                      StepCase{"hex", "$A", "11", "9"}, StepCase{"int_max", "2147483647", "99", "99"},
+                      StepCase{"hex", "$A", "11", "9"},
+                      StepCase{"int_max", "2147483647", "99", "99"},
                       StepCase{"int_min", "-2147483648", "1", "1"}),
     [](const auto& info) { return std::string(info.param.name); });
 

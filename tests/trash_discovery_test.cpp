@@ -21,8 +21,8 @@ TEST(MountTable, DecodesEscapesAndSkipsMalformedLines) {
       "21 27 0:20 / /proc rw,relatime - proc proc rw\n"
       "garbage\n"
       "\n"
-      "1 2 3:4 / relative rw - ext4 /dev/x rw\n"            // mount point not absolute
-      "1 2 3:4 / /no/separator rw shared:1 ext4 /dev/x\n"   // no " - "
+      "1 2 3:4 / relative rw - ext4 /dev/x rw\n"           // mount point not absolute
+      "1 2 3:4 / /no/separator rw shared:1 ext4 /dev/x\n"  // no " - "
       "1 2 3:4 / /nothing/after/separator rw -\n"
       "1 2 3:4 / /tab\\011and\\012newline\\134 rw - nfs4 srv:/x rw\n"
       "1 2 3:4 / /bad\\09escape\\ rw - tmpfs none rw\n"
@@ -49,7 +49,9 @@ TEST(MountTable, SurvivesArbitraryBytes) {
   uint32_t x = 12345;
   for (int i = 0; i < 200000; ++i) {
     x = x * 1103515245 + 12345;
-    const char alphabet[] = " \\-/0123456789\n\t\x00\xff" "ext4";
+    const char alphabet[] =
+        " \\-/0123456789\n\t\x00\xff"
+        "ext4";
     junk.push_back(alphabet[(x >> 16) % (sizeof alphabet - 1)]);
   }
   for (const auto& m : brim::ParseMountInfo(junk)) EXPECT_EQ(m.mountPoint[0], '/');
@@ -77,61 +79,83 @@ void OwnedDir(const std::string& p, uid_t uid, mode_t mode = 0700) {
 const std::string kUserText = std::to_string(kUser);
 
 const VolumeCase kVolumes[] = {
-    {"SharedStickyTrash", false, "ext4",
+    {"SharedStickyTrash",
+     false,
+     "ext4",
      [](const std::string& t, uid_t u) {
        OwnedDir(t + "/.Trash", 0, 01777);
        OwnedDir(t + "/.Trash/" + std::to_string(u), u);
      },
      {"/.Trash/" + kUserText}},
-    {"SharedWithoutStickyBit", false, "ext4",
+    {"SharedWithoutStickyBit",
+     false,
+     "ext4",
      [](const std::string& t, uid_t u) {
        OwnedDir(t + "/.Trash", 0, 0777);
        OwnedDir(t + "/.Trash/" + std::to_string(u), u);
      },
      {}},
-    {"SharedIsALink", false, "ext4",
+    {"SharedIsALink",
+     false,
+     "ext4",
      [](const std::string& t, uid_t u) {
        OwnedDir(t + "/real", 0, 01777);
        OwnedDir(t + "/real/" + std::to_string(u), u);
        ASSERT_EQ(symlink("real", (t + "/.Trash").c_str()), 0);
      },
      {}},
-    {"SharedUserFolderIsALink", false, "ext4",
+    {"SharedUserFolderIsALink",
+     false,
+     "ext4",
      [](const std::string& t, uid_t u) {
        OwnedDir(t + "/.Trash", 0, 01777);
        OwnedDir(t + "/elsewhere", u);
        ASSERT_EQ(symlink("../elsewhere", (t + "/.Trash/" + std::to_string(u)).c_str()), 0);
      },
      {}},
-    {"OwnTrash", false, "ext4",
+    {"OwnTrash",
+     false,
+     "ext4",
      [](const std::string& t, uid_t u) { OwnedDir(t + "/.Trash-" + std::to_string(u), u); },
      {"/.Trash-" + kUserText}},
-    {"OwnTrashIsALink", false, "ext4",
+    {"OwnTrashIsALink",
+     false,
+     "ext4",
      [](const std::string& t, uid_t u) {
        OwnedDir(t + "/real", u);
        ASSERT_EQ(symlink("real", (t + "/.Trash-" + std::to_string(u)).c_str()), 0);
      },
      {}},
-    {"OwnTrashOfAnotherUser", true, "ext4",
+    {"OwnTrashOfAnotherUser",
+     true,
+     "ext4",
      [](const std::string& t, uid_t u) { OwnedDir(t + "/.Trash-" + std::to_string(u), u + 1); },
      {}},
-    {"SharedTrashOfAnotherUser", true, "ext4",
+    {"SharedTrashOfAnotherUser",
+     true,
+     "ext4",
      [](const std::string& t, uid_t u) {
        OwnedDir(t + "/.Trash", 0, 01777);
        OwnedDir(t + "/.Trash/" + std::to_string(u), u + 1);
      },
      {}},
-    {"BothKinds", false, "xfs",
+    {"BothKinds",
+     false,
+     "xfs",
      [](const std::string& t, uid_t u) {
        OwnedDir(t + "/.Trash", 0, 01777);
        OwnedDir(t + "/.Trash/" + std::to_string(u), u);
        OwnedDir(t + "/.Trash-" + std::to_string(u), u);
      },
      {"/.Trash/" + kUserText, "/.Trash-" + kUserText}},
-    {"PseudoFileSystemIgnored", false, "proc",
+    {"PseudoFileSystemIgnored",
+     false,
+     "proc",
      [](const std::string& t, uid_t u) { OwnedDir(t + "/.Trash-" + std::to_string(u), u); },
      {}},
-    {"NetworkMountProbed", false, "nfs4",
+    {"NetworkMountProbed",
+     false,
+     "nfs4",
      [](const std::string& t, uid_t u) { OwnedDir(t + "/.Trash-" + std::to_string(u), u); },
      {"/.Trash-" + kUserText}},
 };
@@ -139,9 +163,12 @@ const VolumeCase kVolumes[] = {
 std::string Escape(const std::string& path) {
   std::string out;
   for (char c : path) {
-    if (c == ' ') out += "\\040";
-    else if (c == '\\') out += "\\134";
-    else out += c;
+    if (c == ' ')
+      out += "\\040";
+    else if (c == '\\')
+      out += "\\134";
+    else
+      out += c;
   }
   return out;
 }
@@ -298,7 +325,8 @@ TEST(TrashDiscovery, AMountThatNeverAnswersIsSkippedInTime) {
 
   auto t0 = std::chrono::steady_clock::now();
   std::vector<std::string> dirs = brim::FindTrashDirectories(paths);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
   EXPECT_THAT(dirs, ElementsAre(live + "/.Trash-" + std::to_string(getuid())));
   EXPECT_GE(ms.count(), 250) << "the dead mount did not block: this test proves nothing here";
   EXPECT_LT(ms.count(), 2000);

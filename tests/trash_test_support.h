@@ -53,7 +53,8 @@ inline void MkDirs(const std::string& p, mode_t mode = 0700) {
   for (size_t i = 1; i <= p.size(); ++i) {
     if (i == p.size() || p[i] == '/') {
       cur = p.substr(0, i);
-      if (mkdir(cur.c_str(), 0700) != 0 && errno != EEXIST) FAIL() << cur << ": " << strerror(errno);
+      if (mkdir(cur.c_str(), 0700) != 0 && errno != EEXIST)
+        FAIL() << cur << ": " << strerror(errno);
     }
   }
   chmod(p.c_str(), mode);
@@ -97,8 +98,10 @@ inline void AddItem(const std::string& trash, const std::string& name,
   MkDirs(trash + "/files");
   MkDirs(trash + "/info");
   std::string item = trash + "/files/" + name;
-  if (make) make(item);
-  else WriteFile(item, "item " + name);
+  if (make)
+    make(item);
+  else
+    WriteFile(item, "item " + name);
   if (withInfo)
     WriteFile(trash + "/info/" + name + ".trashinfo",
               "[Trash Info]\nPath=/somewhere\nDeletionDate=2024-01-01T10:00:00\n");

@@ -1,22 +1,22 @@
 // The tray icon behind Shell_NotifyIconA: adding and removing, the tip, and how Qt's activations
 // become classic mouse messages on each kind of panel. The StatusNotifierItem cases need an X
 // server and a private session bus; tests/e2e/tray_sni.sh provides both and runs them.
-#include "shell/shell.h"
 #include "platform/tray_icon.h"
+#include "shell/shell.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QFileInfo>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -79,15 +79,20 @@ INSTANTIATE_TEST_SUITE_P(
     Reasons, TrayMapping,
     ::testing::Values(
         // XEmbed: a double-click arrives as Trigger then DoubleClick; a single click as Trigger.
-        MappingRow{"XEmbedDoubleClick", QSystemTrayIcon::DoubleClick, TrayBackend::XEmbed, brim::WM_LBUTTONDBLCLK},
+        MappingRow{"XEmbedDoubleClick", QSystemTrayIcon::DoubleClick, TrayBackend::XEmbed,
+                   brim::WM_LBUTTONDBLCLK},
         MappingRow{"XEmbedSingleClickIgnored", QSystemTrayIcon::Trigger, TrayBackend::XEmbed, 0},
-        MappingRow{"XEmbedRightButton", QSystemTrayIcon::Context, TrayBackend::XEmbed, brim::WM_RBUTTONDOWN},
+        MappingRow{"XEmbedRightButton", QSystemTrayIcon::Context, TrayBackend::XEmbed,
+                   brim::WM_RBUTTONDOWN},
         MappingRow{"XEmbedMiddleIgnored", QSystemTrayIcon::MiddleClick, TrayBackend::XEmbed, 0},
         MappingRow{"XEmbedUnknownIgnored", QSystemTrayIcon::Unknown, TrayBackend::XEmbed, 0},
         // StatusNotifierItem: Activate is the one primary action; the panel draws the menu.
-        MappingRow{"SniActivate", QSystemTrayIcon::Trigger, TrayBackend::StatusNotifier, brim::WM_LBUTTONDBLCLK},
-        MappingRow{"SniContextMenuLeftToPanel", QSystemTrayIcon::Context, TrayBackend::StatusNotifier, 0},
-        MappingRow{"SniSecondaryIgnored", QSystemTrayIcon::MiddleClick, TrayBackend::StatusNotifier, 0}),
+        MappingRow{"SniActivate", QSystemTrayIcon::Trigger, TrayBackend::StatusNotifier,
+                   brim::WM_LBUTTONDBLCLK},
+        MappingRow{"SniContextMenuLeftToPanel", QSystemTrayIcon::Context,
+                   TrayBackend::StatusNotifier, 0},
+        MappingRow{"SniSecondaryIgnored", QSystemTrayIcon::MiddleClick, TrayBackend::StatusNotifier,
+                   0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Offscreen there is no panel and no bus: the icon is still made and behaves as XEmbed.
@@ -121,8 +126,9 @@ TEST_F(TrayIconsTest, ActivationsReachTheOwnerAsTrayMessages) {
   ASSERT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
   QSystemTrayIcon* icon = tray.icon();
   // A real XEmbed double-click, then a single click, a right press and a middle click.
-  for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Trigger,
-                      QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick})
+  for (auto reason :
+       {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Trigger,
+        QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick})
     Q_EMIT icon->activated(reason);
   const std::vector<Message> want = {{brim::WM_TRAYICON, 0, brim::WM_LBUTTONDBLCLK},
                                      {brim::WM_TRAYICON, 0, brim::WM_RBUTTONDOWN}};
@@ -168,7 +174,8 @@ class Watcher {
   }
   // The next line the watcher prints (a registered item's bus name), or "" on timeout.
   QString nextLine(int ms) {
-    (void)QTest::qWaitFor([this] { return proc_.canReadLine() || proc_.state() == QProcess::NotRunning; }, ms);
+    (void)QTest::qWaitFor(
+        [this] { return proc_.canReadLine() || proc_.state() == QProcess::NotRunning; }, ms);
     return proc_.canReadLine() ? QString::fromUtf8(proc_.readLine()).trimmed() : QString();
   }
   ~Watcher() {
@@ -193,9 +200,11 @@ QString gdbus(const QStringList& args) {
 class TraySni : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!sniEnvironment()) GTEST_SKIP() << "needs an X server and a session bus (tests/e2e/tray_sni.sh)";
+    if (!sniEnvironment())
+      GTEST_SKIP() << "needs an X server and a session bus (tests/e2e/tray_sni.sh)";
   }
-  void activateRunsTheDoubleClickAndMenuIsOffered(TrayIcons& tray, IconRecord& rec, const QString& self);
+  void activateRunsTheDoubleClickAndMenuIsOffered(TrayIcons& tray, IconRecord& rec,
+                                                  const QString& self);
 };
 
 bool onBus(const QString& name) {
@@ -210,8 +219,9 @@ void TraySni::activateRunsTheDoubleClickAndMenuIsOffered(TrayIcons& tray, IconRe
   EXPECT_EQ(tray.icon(), nullptr) << "no second icon in an XEmbed tray";
 
   const QStringList item{"-d", self, "-o", "/StatusNotifierItem", "-m"};
-  const QString tip = gdbus({"-d", self, "-o", "/StatusNotifierItem", "-m",
-                             "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", "ToolTip"});
+  const QString tip =
+      gdbus({"-d", self, "-o", "/StatusNotifierItem", "-m", "org.freedesktop.DBus.Properties.Get",
+             "org.kde.StatusNotifierItem", "ToolTip"});
   EXPECT_TRUE(tip.contains("Brimvale 2.0")) << tip.toStdString();
 
   gdbus(item + QStringList{"org.kde.StatusNotifierItem.Activate", "10", "10"});
@@ -223,8 +233,8 @@ void TraySni::activateRunsTheDoubleClickAndMenuIsOffered(TrayIcons& tray, IconRe
   QTest::qWait(300);
   EXPECT_EQ(rec.window.got, once) << "the panel shows the menu; the owner pops nothing";
 
-  const QString layout = gdbus({"-d", self, "-o", "/MenuBar", "-m", "com.canonical.dbusmenu.GetLayout",
-                                "--", "0", "-1", "[]"});
+  const QString layout = gdbus({"-d", self, "-o", "/MenuBar", "-m",
+                                "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]"});
   EXPECT_TRUE(layout.contains("Options")) << layout.toStdString();
   const auto exit = QRegularExpression(R"(\((\d+), \{[^}]*'label': <'E_xit'>)").match(layout);
   ASSERT_TRUE(exit.hasMatch()) << layout.toStdString();
@@ -246,7 +256,8 @@ TEST_F(TraySni, PanelFirstItemRegistersAndActivates) {
   activateRunsTheDoubleClickAndMenuIsOffered(tray, rec, item);
   EXPECT_EQ(watcher.nextLine(300), QString()) << "registered once";
   ASSERT_TRUE(tray.notify(brim::NIM_DELETE, rec.data));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !onBus(item); }, 3000)) << "the item left the bus with the icon";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !onBus(item); }, 3000))
+      << "the item left the bus with the icon";
 }
 
 // The program starts with the session before the panel: the icon follows the panel.
@@ -288,8 +299,11 @@ TEST_F(TraySni, MenuIdsStayWithTheirItems) {
   ASSERT_FALSE(self.isEmpty());
   const QStringList menu{"-d", self, "-o", "/MenuBar", "-m"};
   const auto idOf = [&](const QString& label) {
-    const QString layout = gdbus(menu + QStringList{"com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]"});
-    const auto m = QRegularExpression(QStringLiteral(R"(\((\d+), \{[^}]*'label': <'%1'>)").arg(label)).match(layout);
+    const QString layout =
+        gdbus(menu + QStringList{"com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]"});
+    const auto m =
+        QRegularExpression(QStringLiteral(R"(\((\d+), \{[^}]*'label': <'%1'>)").arg(label))
+            .match(layout);
     return m.hasMatch() ? m.captured(1) : QString();
   };
   const QString exitId = idOf("E_xit");
@@ -300,7 +314,8 @@ TEST_F(TraySni, MenuIdsStayWithTheirItems) {
   rec.menu.insertAction(rec.menu.actions().first(), added);
   QSignalSpy exitChosen(rec.menu.actions().last(), &QAction::triggered);
   QSignalSpy addedChosen(added, &QAction::triggered);
-  gdbus(menu + QStringList{"com.canonical.dbusmenu.Event", "--", exitId, "clicked", "<int32 0>", "0"});
+  gdbus(menu +
+        QStringList{"com.canonical.dbusmenu.Event", "--", exitId, "clicked", "<int32 0>", "0"});
   EXPECT_TRUE(QTest::qWaitFor([&] { return exitChosen.count() == 1; }, 3000));
   EXPECT_EQ(addedChosen.count(), 0);
   EXPECT_EQ(idOf("E_xit"), exitId) << "ids never move";
@@ -311,10 +326,12 @@ TEST_F(TraySni, MenuIdsStayWithTheirItems) {
                 {"monitor", "--session", "--dest", self, "--object-path", "/MenuBar"});
   QString seen;
   const auto read = [&](const QString& what) {
-    return QTest::qWaitFor([&] {
-      seen += QString::fromUtf8(monitor.readAllStandardOutput());
-      return seen.contains(what);
-    }, 5000);
+    return QTest::qWaitFor(
+        [&] {
+          seen += QString::fromUtf8(monitor.readAllStandardOutput());
+          return seen.contains(what);
+        },
+        5000);
   };
   ASSERT_TRUE(read("Monitoring signals")) << seen.toStdString();
   // The monitor's match rule reaches the bus some time after it says so: change the item until
@@ -323,10 +340,12 @@ TEST_F(TraySni, MenuIdsStayWithTheirItems) {
   bool changed = false;
   for (int i = 0; i < 20 && !changed; ++i) {
     exitAction->setEnabled(!exitAction->isEnabled());
-    changed = QTest::qWaitFor([&] {
-      seen += QString::fromUtf8(monitor.readAllStandardOutput());
-      return seen.contains("ItemsPropertiesUpdated");
-    }, 250);
+    changed = QTest::qWaitFor(
+        [&] {
+          seen += QString::fromUtf8(monitor.readAllStandardOutput());
+          return seen.contains("ItemsPropertiesUpdated");
+        },
+        250);
   }
   ASSERT_TRUE(changed) << seen.toStdString();
   EXPECT_TRUE(seen.contains(QStringLiteral("[(%1, {").arg(exitId))) << seen.toStdString();
@@ -346,13 +365,16 @@ void xdotool(const QStringList& args) {
 }
 
 TEST(TrayXEmbed, OnlyDoubleClickAndRightPressReachTheOwner) {
-  if (QGuiApplication::platformName() != "xcb" || qEnvironmentVariableIsEmpty("BRIMVALE_XEMBED_TRAY"))
+  if (QGuiApplication::platformName() != "xcb" ||
+      qEnvironmentVariableIsEmpty("BRIMVALE_XEMBED_TRAY"))
     GTEST_SKIP() << "needs an X server with a tray host (tests/e2e/tray_xembed.sh)";
   IconRecord rec;
   TrayIcons tray;
   ASSERT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
   ASSERT_EQ(tray.backend(), TrayBackend::XEmbed);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return tray.icon()->geometry().isValid() && tray.icon()->geometry().width() > 1; }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return tray.icon()->geometry().isValid() && tray.icon()->geometry().width() > 1; },
+      5000))
       << "the icon never embedded";
   QTest::qWait(300);
   const QPoint at = tray.icon()->geometry().center();

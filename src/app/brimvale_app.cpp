@@ -62,14 +62,26 @@ void CarryOut(TfrmBrimvale* form, InstanceCommand command) {
   switch (command) {
     case InstanceCommand::Foreground:
       // With no icon to click, a launcher start is the way back to the window.
-      if (form->TrayIconSeen()) BringToFront(form);
-      else form->ShowOptions();
+      if (form->TrayIconSeen())
+        BringToFront(form);
+      else
+        form->ShowOptions();
       break;
-    case InstanceCommand::Options: form->RunCommand(&TfrmBrimvale::mnuOptionsPopClick); break;
-    case InstanceCommand::EmptyRecent: form->RunCommand(&TfrmBrimvale::mnuBrimvalePopClick); break;
-    case InstanceCommand::EmptyBin: form->RunCommand(&TfrmBrimvale::mnuEmptyBinPopClick); break;
-    case InstanceCommand::EmptyBoth: form->RunCommand(&TfrmBrimvale::mnuEmptyBothPopClick); break;
-    case InstanceCommand::Quit: form->RunCommand(&TfrmBrimvale::mnuExitPopClick); break;
+    case InstanceCommand::Options:
+      form->RunCommand(&TfrmBrimvale::mnuOptionsPopClick);
+      break;
+    case InstanceCommand::EmptyRecent:
+      form->RunCommand(&TfrmBrimvale::mnuBrimvalePopClick);
+      break;
+    case InstanceCommand::EmptyBin:
+      form->RunCommand(&TfrmBrimvale::mnuEmptyBinPopClick);
+      break;
+    case InstanceCommand::EmptyBoth:
+      form->RunCommand(&TfrmBrimvale::mnuEmptyBothPopClick);
+      break;
+    case InstanceCommand::Quit:
+      form->RunCommand(&TfrmBrimvale::mnuExitPopClick);
+      break;
   }
 }
 
@@ -106,9 +118,8 @@ int BrimvaleMain(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   // A later copy only hands its command to the running one; it reads and writes no settings.
-  SingleInstance instance(RuntimeDirectory(),
-                          InstanceName(QStringLiteral("TfrmBrimvale"), title,
-                                       DisplayKeyFromEnvironment()));
+  SingleInstance instance(RuntimeDirectory(), InstanceName(QStringLiteral("TfrmBrimvale"), title,
+                                                           DisplayKeyFromEnvironment()));
   if (instance.start() == SingleInstance::Role::Secondary) {
     if (line.command == InstanceCommand::Foreground) {
       instance.requestForeground();

@@ -29,8 +29,20 @@ constexpr std::array kCommandOptions = {
 
 // Options QApplication reads itself; a session manager restarts programs with -session.
 constexpr std::array kQtValueOptions = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "display", "geometry", "style", "stylesheet", "session", "name", "title",
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qwindowgeometry",
+    "qwindowicon",
+    "qwindowtitle",
+    "display",
+    "geometry",
+    "style",
+    "stylesheet",
+    "session",
+    "name",
+    "title",
 };
 constexpr std::array kQtFlagOptions = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
@@ -49,7 +61,8 @@ void AddOptions(QCommandLineParser& parser) {
   parser.addOption(QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
                                       QStringLiteral("Show the version and exit.")));
   for (const CommandOption& o : kCommandOptions)
-    parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString::fromLatin1(o.description)));
+    parser.addOption(
+        QCommandLineOption(QString::fromLatin1(o.name), QString::fromLatin1(o.description)));
   for (const char* name : kQtValueOptions) {
     QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
     option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -75,7 +88,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   }
   if (!parser.positionalArguments().isEmpty()) {
     out.action = CommandLine::Action::Error;
-    out.error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+    out.error =
+        QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
     return out;
   }
   QStringList given;
@@ -88,11 +102,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   }
   if (given.size() > 1) {
     out.action = CommandLine::Action::Error;
-    out.error = QStringLiteral("Only one command at a time: %1.").arg(given.join(QStringLiteral(", ")));
+    out.error =
+        QStringLiteral("Only one command at a time: %1.").arg(given.join(QStringLiteral(", ")));
     return out;
   }
-  if (parser.isSet(QStringLiteral("help"))) out.action = CommandLine::Action::Help;
-  else if (parser.isSet(QStringLiteral("version"))) out.action = CommandLine::Action::Version;
+  if (parser.isSet(QStringLiteral("help")))
+    out.action = CommandLine::Action::Help;
+  else if (parser.isSet(QStringLiteral("version")))
+    out.action = CommandLine::Action::Version;
   return out;
 }
 
@@ -103,7 +120,8 @@ QString HelpText(const QString& programName) {
   // The parser names the program only once an application object exists, which --help does
   // not wait for: the usage line is written here.
   const qsizetype end = text.indexOf(u'\n');
-  text.replace(0, end, QStringLiteral("Usage: %1 [options]").arg(QFileInfo(programName).fileName()));
+  text.replace(0, end,
+               QStringLiteral("Usage: %1 [options]").arg(QFileInfo(programName).fileName()));
   text += QStringLiteral(
       "\nExit status:\n"
       "  0  Success: the running copy accepted the command, or the program ended normally.\n"

@@ -19,7 +19,7 @@ struct CommandLine {
   enum class Action { Run, Help, Version, Error };
   Action action = Action::Run;
   InstanceCommand command = InstanceCommand::Foreground;  // Foreground: a plain start
-  QString error;  // one line naming the problem, for Error
+  QString error;                                          // one line naming the problem, for Error
 };
 
 // `arguments` as in argv, the program's name first. Qt's own options (-platform, -session, ...)

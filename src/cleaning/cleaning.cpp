@@ -1,7 +1,7 @@
 #include "cleaning/cleaning.h"
 
-#include "shell/shell.h"
 #include "settings/settings.h"
+#include "shell/shell.h"
 
 namespace brim {
 

@@ -47,8 +47,8 @@ double VariantToDouble(const QString& text, QChar localeDecimal) {
   const char* first = plain.data();
   if (*first == '-') ++first;  // from_chars takes a leading '-' but no '+'; keep it simple
   double value = 0;
-  const auto [ptr, ec] = std::from_chars(first, plain.data() + plain.size(), value,
-                                         std::chars_format::fixed);
+  const auto [ptr, ec] =
+      std::from_chars(first, plain.data() + plain.size(), value, std::chars_format::fixed);
   if (ec != std::errc() || ptr != plain.data() + plain.size() || !std::isfinite(value)) Refuse();
   return plain.front() == '-' ? -value : value;
 }

@@ -16,9 +16,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -54,7 +54,7 @@ struct LinuxShell::Impl {
   int lastError = 0;
   bool emptying = false;
   std::function<void()> stopDeletion;  // set while a deletion runs
-  std::shared_ptr<CountJob> count;  // the last count, kept while it may still be stuck
+  std::shared_ptr<CountJob> count;     // the last count, kept while it may still be stuck
 };
 
 LinuxShell::LinuxShell() : LinuxShell(Environment{}) {}
@@ -168,9 +168,12 @@ std::optional<int64_t> LinuxShell::Impl::countItems(const std::vector<std::strin
       job->finished.store(true);
       // The loop may be gone by now; a queued call to a dead QPointer does nothing.
       if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [target] {
-          if (target) static_cast<QEventLoop*>(target.data())->quit();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app,
+            [target] {
+              if (target) static_cast<QEventLoop*>(target.data())->quit();
+            },
+            Qt::QueuedConnection);
     }).detach();
   } catch (const std::system_error&) {
     count.reset();
@@ -281,15 +284,18 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
     job->finish(std::move(result));
     // The loop may be gone by now; a queued call to a dead QPointer does nothing.
     if (QCoreApplication* app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(app, [target] {
-        if (target) target->quit();
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          app,
+          [target] {
+            if (target) target->quit();
+          },
+          Qt::QueuedConnection);
   });
   if (!job->done) loop.exec();
   // The loop also ends when the application quits: the engine stops within its walk. After a
   // stop whose bound has run out, the worker is not waited for again.
-  const int waitMs = leaveBehind.isActive() ? leaveBehind.remainingTime()
-                                            : (job->cancel ? 0 : kLeaveBehindMs);
+  const int waitMs =
+      leaveBehind.isActive() ? leaveBehind.remainingTime() : (job->cancel ? 0 : kLeaveBehindMs);
   job->cancel = true;
   EmptyResult result;
   if (job->done || job->waitFor(waitMs)) {

@@ -4,8 +4,8 @@
 
 #include <QMessageBox>
 #include <QPointer>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 
 namespace brim {
 namespace {

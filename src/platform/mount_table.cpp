@@ -16,7 +16,8 @@ std::string Unescape(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 3 < s.size() && IsOctal(s[i + 1]) && IsOctal(s[i + 2]) && IsOctal(s[i + 3])) {
+    if (s[i] == '\\' && i + 3 < s.size() && IsOctal(s[i + 1]) && IsOctal(s[i + 2]) &&
+        IsOctal(s[i + 3])) {
       int v = (s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0');
       if (v <= 0xff) {
         out.push_back(static_cast<char>(v));
@@ -49,7 +50,8 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
     size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
     text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-    // id parent major:minor root mount-point options [optional fields...] - type source super-options
+    // id parent major:minor root mount-point options [optional fields...] - type source
+    // super-options
     std::vector<std::string_view> f = SplitFields(line);
     if (f.size() < 8) continue;
     size_t sep = 6;
@@ -82,12 +84,12 @@ std::vector<MountEntry> ReadMountInfo(const std::string& path) {
 
 bool IsPseudoFileSystem(std::string_view t) {
   static constexpr std::string_view kPseudo[] = {
-      "proc",       "sysfs",     "cgroup",     "cgroup2",    "devpts",      "devtmpfs",
-      "autofs",     "securityfs", "debugfs",   "tracefs",    "pstore",      "bpf",
-      "mqueue",     "hugetlbfs", "fusectl",    "configfs",   "binfmt_misc", "efivarfs",
-      "rpc_pipefs", "nsfs",      "selinuxfs",  "smackfs",    "apparmorfs",  "nfsd",
-      "sockfs",     "pipefs",    "anon_inodefs", "usbfs",    "xenfs",       "cpuset",
-      "ramfs",      "devfs",     "rootfs"};
+      "proc",       "sysfs",      "cgroup",       "cgroup2",  "devpts",      "devtmpfs",
+      "autofs",     "securityfs", "debugfs",      "tracefs",  "pstore",      "bpf",
+      "mqueue",     "hugetlbfs",  "fusectl",      "configfs", "binfmt_misc", "efivarfs",
+      "rpc_pipefs", "nsfs",       "selinuxfs",    "smackfs",  "apparmorfs",  "nfsd",
+      "sockfs",     "pipefs",     "anon_inodefs", "usbfs",    "xenfs",       "cpuset",
+      "ramfs",      "devfs",      "rootfs"};
   for (std::string_view p : kPseudo)
     if (t == p) return true;
   return false;
@@ -95,8 +97,8 @@ bool IsPseudoFileSystem(std::string_view t) {
 
 bool MayHang(std::string_view t) {
   static constexpr std::string_view kNetwork[] = {
-      "nfs",  "nfs4", "cifs", "smb3",      "smbfs",  "ncpfs", "9p",     "afs",    "ceph",
-      "coda", "davfs", "glusterfs", "lustre", "gfs2", "ocfs2", "virtiofs", "orangefs", "beegfs"};
+      "nfs",  "nfs4",  "cifs",      "smb3",   "smbfs", "ncpfs", "9p",       "afs",      "ceph",
+      "coda", "davfs", "glusterfs", "lustre", "gfs2",  "ocfs2", "virtiofs", "orangefs", "beegfs"};
   for (std::string_view n : kNetwork)
     if (t == n) return true;
   // Every FUSE file system (sshfs, rclone, ntfs-3g...) answers through a process that may hang.

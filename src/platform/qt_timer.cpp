@@ -16,8 +16,10 @@ class QtTimer final : public Timer {
   int interval() const override { return timer_.interval(); }
   void setEnabled(bool on) override {
     if (on == timer_.isActive()) return;  // re-enabling must not restart the period
-    if (on) timer_.start();
-    else timer_.stop();
+    if (on)
+      timer_.start();
+    else
+      timer_.stop();
   }
   bool enabled() const override { return timer_.isActive(); }
 

@@ -51,8 +51,10 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes) {
   for (qsizetype done = 0; ok && done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += n;
+    if (n <= 0)
+      ok = false;
+    else
+      done += n;
   }
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
@@ -68,7 +70,8 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes) {
 Rewrite RewriteEmpty(const QString& path, const QByteArray& empty) {
   const QByteArray native = QFile::encodeName(path);
   struct stat st;
-  if (::lstat(native.constData(), &st) != 0) return errno == ENOENT ? Rewrite::Absent : Rewrite::Failed;
+  if (::lstat(native.constData(), &st) != 0)
+    return errno == ENOENT ? Rewrite::Absent : Rewrite::Failed;
   if (S_ISLNK(st.st_mode)) {
     struct stat target;
     if (::stat(native.constData(), &target) != 0)

@@ -77,10 +77,14 @@ ReadResult ReadDocument(const QString& file, RegDocument* doc, QByteArray* bytes
 
 int32_t StatusOf(ReadResult r) {
   switch (r) {
-    case ReadResult::Ok: return kRegSuccess;
-    case ReadResult::Missing: return kRegFileNotFound;
-    case ReadResult::Unparseable: return kRegInvalidData;
-    case ReadResult::Denied: return kRegAccessDenied;
+    case ReadResult::Ok:
+      return kRegSuccess;
+    case ReadResult::Missing:
+      return kRegFileNotFound;
+    case ReadResult::Unparseable:
+      return kRegInvalidData;
+    case ReadResult::Denied:
+      return kRegAccessDenied;
   }
   return kRegInvalidData;
 }
@@ -98,7 +102,8 @@ bool MakePrivateDirs(const QString& dir) {
 // another program left there.
 bool MoveAside(const QString& file) {
   const QString base =
-      file + ".bad-" + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+      file + ".bad-" +
+      QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
   QString target = base;
   for (int n = 2; QFileInfo::exists(target); ++n) target = base + '-' + QString::number(n);
   // A link the user made (a dotfile manager's) stays, and the save writes through it: what it
@@ -238,8 +243,8 @@ int32_t RegFileStore::openKey(const std::string& subkey, std::unique_ptr<Registr
   const QString path = SectionPath(subkey);
   if (!doc.hasKey(path)) return kRegFileNotFound;
   const RegSection* section = doc.find(path);
-  *key = std::make_unique<RegFileKey>(file_, path, section ? *section : RegSection{path, {}},
-                                      false);
+  *key =
+      std::make_unique<RegFileKey>(file_, path, section ? *section : RegSection{path, {}}, false);
   return kRegSuccess;
 }
 
@@ -253,8 +258,7 @@ int32_t RegFileStore::createKey(const std::string& subkey, std::unique_ptr<Regis
   if (r == ReadResult::Denied) return kRegAccessDenied;
   const QString path = SectionPath(subkey);
   const RegSection* section = r == ReadResult::Ok ? doc.find(path) : nullptr;
-  *key = std::make_unique<RegFileKey>(file_, path, section ? *section : RegSection{path, {}},
-                                      true);
+  *key = std::make_unique<RegFileKey>(file_, path, section ? *section : RegSection{path, {}}, true);
   return kRegSuccess;
 }
 

@@ -29,10 +29,14 @@ bool DecodeText(const QByteArray& bytes, QString* text) {
 
 bool HexDigit(QChar c, uint32_t* v) {
   const char16_t u = c.unicode();
-  if (u >= '0' && u <= '9') *v = u - '0';
-  else if (u >= 'a' && u <= 'f') *v = u - 'a' + 10;
-  else if (u >= 'A' && u <= 'F') *v = u - 'A' + 10;
-  else return false;
+  if (u >= '0' && u <= '9')
+    *v = u - '0';
+  else if (u >= 'a' && u <= 'f')
+    *v = u - 'a' + 10;
+  else if (u >= 'A' && u <= 'F')
+    *v = u - 'A' + 10;
+  else
+    return false;
   return true;
 }
 
@@ -220,8 +224,10 @@ RegParseResult ParseRegFile(const QByteArray& bytes, RegDocument* out) {
     const QStringView line = lines[i].trimmed();
     if (line.isEmpty()) continue;
     if (line.startsWith(u';')) {
-      if (current < 0) doc.preamble.append(line.toString());
-      else doc.sections[current].entries.append(RegEntry{false, {}, line.toString()});
+      if (current < 0)
+        doc.preamble.append(line.toString());
+      else
+        doc.sections[current].entries.append(RegEntry{false, {}, line.toString()});
       continue;
     }
     if (line.startsWith(u'[')) {
@@ -302,8 +308,10 @@ QByteArray SerializeRegFile(const RegDocument& doc) {
     out += u'\n';
     out += u'[' + s.path + QStringLiteral("]\n");
     for (const RegEntry& e : s.entries) {
-      if (e.isValue) AppendValue(&out, e.value);
-      else out += e.raw + u'\n';
+      if (e.isValue)
+        AppendValue(&out, e.value);
+      else
+        out += e.raw + u'\n';
     }
   }
   return out.toUtf8();

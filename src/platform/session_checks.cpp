@@ -47,7 +47,8 @@ Connect ConnectLocal(const UniqueFd& fd, const QByteArray& path, bool abstract,
                                 (abstract ? 0 : 1));
   if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), length) == 0)
     return Connect::Connected;
-  // A listener that no longer accepts leaves its queue full: that is a hung peer, not an absent one.
+  // A listener that no longer accepts leaves its queue full: that is a hung peer, not an absent
+  // one.
   if (errno == EAGAIN) return Connect::Timeout;
   if (errno != EINPROGRESS) return Connect::Refused;
   pollfd p{fd.get(), POLLOUT, 0};
@@ -164,7 +165,8 @@ bool PlatformCanStart(const QString& candidate, int argc, char** argv, QString* 
   }
   // Platforms with no display server to ask (offscreen, minimal, vnc, eglfs, ...): their
   // plugin must be there, or Qt aborts.
-  if (!name.isEmpty() && PlatformPluginInstalled(QStringLiteral("libq") + name + QStringLiteral(".so")))
+  if (!name.isEmpty() &&
+      PlatformPluginInstalled(QStringLiteral("libq") + name + QStringLiteral(".so")))
     return true;
   *why = QStringLiteral("no Qt platform \"%1\"").arg(name);
   return false;
@@ -199,7 +201,9 @@ bool DesktopDisplayAvailable(int argc, char** argv, QString* why) {
     if (PlatformCanStart(candidate, argc, argv, &reason)) return true;
     reasons << reason;
   }
-  if (why) *why = candidates.isEmpty() ? QStringLiteral("no Qt platform given") : reasons.join(QStringLiteral("; "));
+  if (why)
+    *why = candidates.isEmpty() ? QStringLiteral("no Qt platform given")
+                                : reasons.join(QStringLiteral("; "));
   return false;
 }
 
@@ -222,9 +226,12 @@ BusState ProbeSessionBus(int timeoutMs) {
   // By hand rather than through libdbus or QtDBus: neither bounds the handshake in time.
   const UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   switch (ConnectLocal(fd, bus.path, bus.abstract, deadline)) {
-    case Connect::Connected: break;
-    case Connect::Refused: return BusState::Unusable;
-    case Connect::Timeout: return BusState::Silent;
+    case Connect::Connected:
+      break;
+    case Connect::Refused:
+      return BusState::Unusable;
+    case Connect::Timeout:
+      return BusState::Silent;
   }
   // A zero byte, then the first authentication line; any line back shows a live bus.
   QByteArray uid = QByteArray::number(::geteuid()).toHex();

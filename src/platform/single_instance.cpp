@@ -2,9 +2,9 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QDebug>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
@@ -58,7 +58,7 @@ QString FileNamePart(const QString& text) {
 }
 
 constexpr InstanceCommand kCommands[] = {
-    InstanceCommand::Foreground, InstanceCommand::Options,  InstanceCommand::EmptyRecent,
+    InstanceCommand::Foreground, InstanceCommand::Options,   InstanceCommand::EmptyRecent,
     InstanceCommand::EmptyBin,   InstanceCommand::EmptyBoth, InstanceCommand::Quit,
 };
 
@@ -120,8 +120,7 @@ int ConnectLocal(int fd, const QByteArray& path, const QDeadlineTimer& deadline)
 int SendAll(int fd, const QByteArray& data, const QDeadlineTimer& deadline) {
   qsizetype sent = 0;
   while (sent < data.size()) {
-    const ssize_t n =
-        ::send(fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
+    const ssize_t n = ::send(fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
     if (n >= 0) {
       sent += n;
     } else if (errno == EAGAIN) {
@@ -157,7 +156,8 @@ int TakeLock(const QByteArray& path, UniqueFd& out) {
     UniqueFd fd(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd) return errno;
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return errno;
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (::fstat(fd.get(), &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       out = std::move(fd);
@@ -199,12 +199,18 @@ int ListenPrivate(const QString& directory, const QByteArray& path, int backlog,
 
 QByteArray CommandRequest(InstanceCommand command) {
   switch (command) {
-    case InstanceCommand::Foreground: return QByteArray(kForegroundRequest);
-    case InstanceCommand::Options: return QByteArrayLiteral("TfrmBrimvale/Brimvale options\n");
-    case InstanceCommand::EmptyRecent: return QByteArrayLiteral("TfrmBrimvale/Brimvale empty-recent\n");
-    case InstanceCommand::EmptyBin: return QByteArrayLiteral("TfrmBrimvale/Brimvale empty-bin\n");
-    case InstanceCommand::EmptyBoth: return QByteArrayLiteral("TfrmBrimvale/Brimvale empty-both\n");
-    case InstanceCommand::Quit: return QByteArrayLiteral("TfrmBrimvale/Brimvale quit\n");
+    case InstanceCommand::Foreground:
+      return QByteArray(kForegroundRequest);
+    case InstanceCommand::Options:
+      return QByteArrayLiteral("TfrmBrimvale/Brimvale options\n");
+    case InstanceCommand::EmptyRecent:
+      return QByteArrayLiteral("TfrmBrimvale/Brimvale empty-recent\n");
+    case InstanceCommand::EmptyBin:
+      return QByteArrayLiteral("TfrmBrimvale/Brimvale empty-bin\n");
+    case InstanceCommand::EmptyBoth:
+      return QByteArrayLiteral("TfrmBrimvale/Brimvale empty-both\n");
+    case InstanceCommand::Quit:
+      return QByteArrayLiteral("TfrmBrimvale/Brimvale quit\n");
   }
   return {};
 }
@@ -231,9 +237,8 @@ QString RuntimeDirectory() {
   // Not the shared temporary folder: another user could create our folder there first. The
   // cache folder lies in the user's home, where only the user can make it.
   const QString cache = QFile::decodeName(qgetenv("XDG_CACHE_HOME"));
-  return PrivateDirectoryUnder(QDir::isAbsolutePath(cache)
-                                   ? cache
-                                   : QDir::homePath() + QStringLiteral("/.cache"));
+  return PrivateDirectoryUnder(
+      QDir::isAbsolutePath(cache) ? cache : QDir::homePath() + QStringLiteral("/.cache"));
 }
 
 QString DisplayKey(const QString& waylandDisplay, const QString& x11Display) {
@@ -292,7 +297,9 @@ void SingleInstance::stopListening() {
   ::unlink(QFile::encodeName(socketPath()).constData());
 }
 
-QString SingleInstance::lockPath() const { return directory_ + u'/' + name_ + QStringLiteral(".lock"); }
+QString SingleInstance::lockPath() const {
+  return directory_ + u'/' + name_ + QStringLiteral(".lock");
+}
 QString SingleInstance::socketPath() const {
   const QString path = directory_ + u'/' + name_ + QStringLiteral(".socket");
   // A local socket's path has a fixed limit (108 bytes with its end); a deep home can pass it.
@@ -429,8 +436,7 @@ bool SingleInstance::send(InstanceCommand command, int timeoutMs) const {
   while (answer.size() < expected.size()) {
     char buffer[sizeof kForegroundAck];
     size_t got = 0;
-    const int error =
-        ReadSome(fd.get(), buffer, size_t(expected.size() - answer.size()), got);
+    const int error = ReadSome(fd.get(), buffer, size_t(expected.size() - answer.size()), got);
     if (error == EAGAIN) {
       if (WaitFor(fd.get(), POLLIN, deadline) != 0) break;
       continue;

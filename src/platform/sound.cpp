@@ -108,8 +108,8 @@ bool PlayEventSound(const char* eventId, const char* description) {
   try {
     std::thread([name, id = std::string(eventId), text = std::string(description)] {
       if (const Player* player = OpenPlayer(name))
-        player->ca.play(player->context, 0, CA_PROP_EVENT_ID, id.c_str(),
-                        CA_PROP_EVENT_DESCRIPTION, text.c_str(), nullptr);
+        player->ca.play(player->context, 0, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_EVENT_DESCRIPTION,
+                        text.c_str(), nullptr);
       playing = false;
     }).detach();
   } catch (const std::system_error&) {

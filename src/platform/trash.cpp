@@ -7,12 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
-#include <map>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -171,8 +170,8 @@ std::vector<std::string> FindTrashDirectories(const TrashPaths& paths) {
   std::vector<std::shared_ptr<PendingProbe>> pending(mounts.size());
   for (size_t i = 0; i < mounts.size(); ++i)
     if (MayHang(mounts[i].fsType)) pending[i] = StartProbe(mounts[i].mountPoint, paths.uid);
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, paths.probeTimeoutMs));
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(std::max(0, paths.probeTimeoutMs));
 
   for (size_t i = 0; i < mounts.size(); ++i) {
     std::vector<FoundTrash> here;
@@ -247,8 +246,8 @@ int64_t TrashCounter::count() {
   // we keyed on would keep the key. Trust the key only once it is clearly in the past.
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  const int64_t ageNs = (int64_t(now.tv_sec) - st.st_ctim.tv_sec) * 1000000000LL +
-                        (now.tv_nsec - st.st_ctim.tv_nsec);
+  const int64_t ageNs =
+      (int64_t(now.tv_sec) - st.st_ctim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_ctim.tv_nsec);
   s.dev = st.st_dev;
   s.ino = st.st_ino;
   s.ctime = st.st_ctim;

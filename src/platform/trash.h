@@ -13,10 +13,10 @@
 namespace brim {
 
 struct TrashPaths {
-  std::string homeTrash;                            // $XDG_DATA_HOME/Trash
+  std::string homeTrash;                           // $XDG_DATA_HOME/Trash
   std::string mountInfo = "/proc/self/mountinfo";  // tests hand in their own table
   uid_t uid = 0;
-  int probeTimeoutMs = 500;                         // bound for network mounts that may hang
+  int probeTimeoutMs = 500;  // bound for network mounts that may hang
 
   static TrashPaths ForCurrentUser();
 };

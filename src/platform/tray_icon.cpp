@@ -1,16 +1,16 @@
 #include "platform/tray_icon.h"
 
-#include "shell/shell.h"
 #include "platform/tray_sni.h"
+#include "shell/shell.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
-#include <QDBusServiceWatcher>
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
@@ -34,7 +34,7 @@ QObject* TrayManagerTracker() {
   auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
   if (!native) return nullptr;
   return native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0 ? native
-                                                                                        : nullptr;
+                                                                                       : nullptr;
 }
 }  // namespace
 
@@ -59,7 +59,7 @@ class TrayIcons::Impl : public QObject {
   bool itemRegistered = false;  // the watcher accepted our item
   bool seen = false;            // as last told to the owner
   bool told = false;
-  quint64 question = 0;         // the panel question whose answer counts; older ones are stale
+  quint64 question = 0;  // the panel question whose answer counts; older ones are stale
   QMetaObject::Connection trayManager;
 
   // What the panel side looks like now: asks the watcher, if one runs, whether it has a host.
@@ -75,12 +75,13 @@ class TrayIcons::Impl : public QObject {
         QStringLiteral("Get"));
     get << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
     auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(get, kPanelAnswerMs), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, asked](QDBusPendingCallWatcher* call) {
-      call->deleteLater();
-      if (asked != question || !data) return;
-      const QDBusPendingReply<QDBusVariant> reply = *call;
-      usePanel(!reply.isError() && reply.value().variant().toBool());
-    });
+    connect(pending, &QDBusPendingCallWatcher::finished, this,
+            [this, asked](QDBusPendingCallWatcher* call) {
+              call->deleteLater();
+              if (asked != question || !data) return;
+              const QDBusPendingReply<QDBusVariant> reply = *call;
+              usePanel(!reply.isError() && reply.value().variant().toBool());
+            });
   }
 
   void usePanel(bool sni) {
@@ -95,8 +96,9 @@ class TrayIcons::Impl : public QObject {
     hide();
     if (sni) {
       item = std::make_unique<StatusNotifierItem>(picture, tip, hostMenu);
-      connect(item.get(), &StatusNotifierItem::activated, this,
-              [this](int reason) { deliver(static_cast<QSystemTrayIcon::ActivationReason>(reason)); });
+      connect(item.get(), &StatusNotifierItem::activated, this, [this](int reason) {
+        deliver(static_cast<QSystemTrayIcon::ActivationReason>(reason));
+      });
       if (item->publish()) {
         backend = TrayBackend::StatusNotifier;
         registerItem();
@@ -148,9 +150,12 @@ class TrayIcons::Impl : public QObject {
     if (told && seen == now) return;
     told = true;
     seen = now;
-    QMetaObject::invokeMethod(this, [this, now] {
-      if (data && data->hWnd && seen == now) data->hWnd->trayIconSeen(now);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, now] {
+          if (data && data->hWnd && seen == now) data->hWnd->trayIconSeen(now);
+        },
+        Qt::QueuedConnection);
   }
 
   void watchPanels() {

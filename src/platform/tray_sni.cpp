@@ -5,9 +5,9 @@
 #include <QActionGroup>
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QImage>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -328,7 +328,8 @@ class MenuAdaptor : public QDBusAbstractAdaptor {
     p.insert(QStringLiteral("visible"), a->isVisible());
     if (a->isCheckable()) {
       const bool radio = a->actionGroup() && a->actionGroup()->isExclusive();
-      p.insert(QStringLiteral("toggle-type"), radio ? QStringLiteral("radio") : QStringLiteral("checkmark"));
+      p.insert(QStringLiteral("toggle-type"),
+               radio ? QStringLiteral("radio") : QStringLiteral("checkmark"));
       p.insert(QStringLiteral("toggle-state"), a->isChecked() ? 1 : 0);
     }
     if (a->menu()) p.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));

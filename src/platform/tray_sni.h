@@ -17,7 +17,6 @@
 #include <functional>
 #include <vector>
 
-
 namespace brim {
 
 struct SniPixmap {

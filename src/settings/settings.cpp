@@ -81,9 +81,9 @@ int32_t SaveSettings(Registry& registry, const TSettings& settings) {
   keep("Minute Option", WriteFlag(*key, "Minute Option", settings.MinuteOption));
   QByteArray minutes = settings.Minutes.toUtf8();
   minutes.append('\0');
-  keep("Minutes", key->setValue("Minutes", kRegSz,
-                                reinterpret_cast<const uint8_t*>(minutes.constData()),
-                                uint32_t(minutes.size())));
+  keep("Minutes",
+       key->setValue("Minutes", kRegSz, reinterpret_cast<const uint8_t*>(minutes.constData()),
+                     uint32_t(minutes.size())));
   keep("No Confirm", WriteFlag(*key, "No Confirm", settings.NoConfirm));
   keep("No Progress", WriteFlag(*key, "No Progress", settings.NoProgress));
   keep("No Sound", WriteFlag(*key, "No Sound", settings.NoSound));

@@ -12,10 +12,10 @@ namespace brim {
 // Status codes keep the registry's numbers so callers can compare them the familiar way.
 enum RegStatus : int32_t {
   kRegSuccess = 0,
-  kRegFileNotFound = 2,   // no such key or value
+  kRegFileNotFound = 2,  // no such key or value
   kRegAccessDenied = 5,
-  kRegInvalidData = 13,   // the store could not be read
-  kRegMoreData = 234,     // the value is larger than the caller's buffer
+  kRegInvalidData = 13,  // the store could not be read
+  kRegMoreData = 234,    // the value is larger than the caller's buffer
 };
 
 // Value types, numbered as in registry exports so files round-trip.

@@ -47,9 +47,7 @@ void TAboutBox::Execute(QWidget* owner, brim::ShellServices& shell) {
   QPointer<TAboutBox> box = new TAboutBox(owner, shell);
   // Modal to its owner only, so the tray icon and its menu keep answering while it is open.
   if (owner) box->setWindowModality(Qt::WindowModal);
-  auto release = qScopeGuard([&box] {
-    delete box.data();
-  });
+  auto release = qScopeGuard([&box] { delete box.data(); });
   box->exec();
 }
 
@@ -78,7 +76,8 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     auto* label = qobject_cast<QLabel*>(watched);
-    if (label && mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
+    if (label && mouse->button() == Qt::LeftButton &&
+        label->rect().contains(mouse->position().toPoint())) {
       UrlMailClick(label);
       return true;
     }

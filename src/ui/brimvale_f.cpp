@@ -17,9 +17,9 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLoggingCategory>
 #include <QLabel>
 #include <QLayout>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -90,13 +90,14 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
           Qt::QueuedConnection);
   connect(mnuEmptyBinPop, &QAction::triggered, this, handle(&TfrmBrimvale::mnuEmptyBinPopClick),
           Qt::QueuedConnection);
-  connect(mnuEmptyBothPop, &QAction::triggered, this,
-          handle(&TfrmBrimvale::mnuEmptyBothPopClick), Qt::QueuedConnection);
+  connect(mnuEmptyBothPop, &QAction::triggered, this, handle(&TfrmBrimvale::mnuEmptyBothPopClick),
+          Qt::QueuedConnection);
   connect(mnuOptionsPop, &QAction::triggered, this, handle(&TfrmBrimvale::mnuOptionsPopClick),
           Qt::QueuedConnection);
   // Exit is not counted as a running handler: it waits for the others.
-  connect(mnuExitPop, &QAction::triggered, this,
-          [this] { brim::RunHandler([this] { mnuExitPopClick(); }); }, Qt::QueuedConnection);
+  connect(
+      mnuExitPop, &QAction::triggered, this,
+      [this] { brim::RunHandler([this] { mnuExitPopClick(); }); }, Qt::QueuedConnection);
 
   // The bin poll runs from creation to the end of the program.
   tmrQueryBin_->setInterval(kQueryBinIntervalMs);
@@ -175,7 +176,9 @@ void TfrmBrimvale::setVisible(bool visible) {
   QMainWindow::setVisible(visible);
 }
 
-TfrmBrimvale::~TfrmBrimvale() { brim::RunHandler([this] { FormDestroy(); }); }
+TfrmBrimvale::~TfrmBrimvale() {
+  brim::RunHandler([this] { FormDestroy(); });
+}
 
 namespace {
 
@@ -255,7 +258,9 @@ void TfrmBrimvale::FormCreate() {
   services_.shell->Shell_NotifyIconA(brim::NIM_ADD, &IconData);
 }
 
-void TfrmBrimvale::FormDestroy() { services_.shell->Shell_NotifyIconA(brim::NIM_DELETE, &IconData); }
+void TfrmBrimvale::FormDestroy() {
+  services_.shell->Shell_NotifyIconA(brim::NIM_DELETE, &IconData);
+}
 
 void TfrmBrimvale::HideToTray() {
   if (trayIconSeen_) {
@@ -296,8 +301,10 @@ void TfrmBrimvale::trayIconSeen(bool seen) {
 void TfrmBrimvale::RunCommand(void (TfrmBrimvale::*handler)()) {
   QTimer::singleShot(0, this, [this, handler] {
     // Exit waits for the other handlers, so it is not counted as one of them.
-    if (handler == &TfrmBrimvale::mnuExitPopClick) brim::RunHandler([this] { mnuExitPopClick(); });
-    else Handle([this, handler] { (this->*handler)(); });
+    if (handler == &TfrmBrimvale::mnuExitPopClick)
+      brim::RunHandler([this] { mnuExitPopClick(); });
+    else
+      Handle([this, handler] { (this->*handler)(); });
   });
 }
 
@@ -354,8 +361,10 @@ void TfrmBrimvale::SetRecycleBinItems() {
 void TfrmBrimvale::tmrQueryBinTimer() { SetRecycleBinItems(); }
 
 void TfrmBrimvale::FormDblClick() {
-  if (cleaner_.RecycleBinHasItems()) cleaner_.EmptyRecycleBin();
-  else brim::ShowPlainMessage(QStringLiteral("Already Empty"));
+  if (cleaner_.RecycleBinHasItems())
+    cleaner_.EmptyRecycleBin();
+  else
+    brim::ShowPlainMessage(QStringLiteral("Already Empty"));
 }
 
 // The commands act whatever the options select.
@@ -487,8 +496,10 @@ void TfrmBrimvale::ApplicationActivate() {}
 void TfrmBrimvale::closeEvent(QCloseEvent* event) {
   bool allow = false;
   brim::RunHandler([&] { allow = FormCloseQuery(); });
-  if (allow) event->accept();
-  else event->ignore();
+  if (allow)
+    event->accept();
+  else
+    event->ignore();
 }
 
 bool TfrmBrimvale::eventFilter(QObject* watched, QEvent* event) {
@@ -496,7 +507,8 @@ bool TfrmBrimvale::eventFilter(QObject* watched, QEvent* event) {
   // control passed on to its parent) lies inside that control.
   if (watched == centralWidget() && event->type() == QEvent::MouseButtonDblClick) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton && !centralWidget()->childAt(mouse->position().toPoint())) {
+    if (mouse->button() == Qt::LeftButton &&
+        !centralWidget()->childAt(mouse->position().toPoint())) {
       Handle([this] { FormDblClick(); });
       return true;
     }

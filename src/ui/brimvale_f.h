@@ -3,10 +3,10 @@
 // controls, the menus, the timers and the tray icon's record, and runs the start-up sequence.
 #include "cleaning/cleaning.h"
 #include "cleaning/schedule.h"
-#include "ui/exit_coordinator.h"
+#include "settings/settings.h"
 #include "shell/shell.h"
 #include "shell/timer.h"
-#include "settings/settings.h"
+#include "ui/exit_coordinator.h"
 
 #include <QIcon>
 #include <QMainWindow>

@@ -83,9 +83,12 @@ bool ExitCoordinator::EndNestedRuns() {
     if (!modal) break;
     found = true;
     auto* box = qobject_cast<QMessageBox*>(modal);
-    if (box && box->escapeButton()) box->escapeButton()->click();  // No to the trash question
-    else if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-    else modal->close();
+    if (box && box->escapeButton())
+      box->escapeButton()->click();  // No to the trash question
+    else if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
   }
   // The shell's work (the trash's deletion) stops after the current step.
   if (cancelWork_ && cancelWork_()) found = true;

@@ -16,8 +16,7 @@ class ExitCoordinator {
  public:
   // `context` owns the coordinator's timers and watch (the window); `finish` frees the window;
   // `cancelWork` stops the shell's work under way and says whether there was any.
-  ExitCoordinator(QObject* context, std::function<void()> finish,
-                  std::function<bool()> cancelWork);
+  ExitCoordinator(QObject* context, std::function<void()> finish, std::function<bool()> cancelWork);
   ~ExitCoordinator();
   ExitCoordinator(const ExitCoordinator&) = delete;
   ExitCoordinator& operator=(const ExitCoordinator&) = delete;
@@ -60,8 +59,8 @@ class ExitCoordinator {
   QObject* context_;
   std::function<void()> finish_;
   std::function<bool()> cancelWork_;
-  int running_ = 0;               // counted handlers now running, nested runs included
-  QObject* watch_ = nullptr;      // set while Exit waits for running handlers to return
+  int running_ = 0;           // counted handlers now running, nested runs included
+  QObject* watch_ = nullptr;  // set while Exit waits for running handlers to return
 };
 
 }  // namespace brim

@@ -18,6 +18,8 @@ QIcon MainIcon();
 // A cursor from the program's resources by name ("LINKCURSOR": the hand over links, hot spot
 // (12, 9)); nothing when there is no such cursor or it cannot be read.
 std::optional<QCursor> LoadCursorResource(const QString& name);
-inline std::optional<QCursor> LinkCursor() { return LoadCursorResource(QStringLiteral("LINKCURSOR")); }
+inline std::optional<QCursor> LinkCursor() {
+  return LoadCursorResource(QStringLiteral("LINKCURSOR"));
+}
 
 }  // namespace brim

@@ -89,10 +89,14 @@ std::optional<int> TSpinEdit::WholeNumber(const QString& text) {
   for (; i < n; ++i) {
     const char16_t c = text[i].unicode();
     int digit;
-    if (c >= u'0' && c <= u'9') digit = c - u'0';
-    else if (base == 16 && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-    else if (base == 16 && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
-    else return std::nullopt;
+    if (c >= u'0' && c <= u'9')
+      digit = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f')
+      digit = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F')
+      digit = c - u'A' + 10;
+    else
+      return std::nullopt;
     value = value * base + digit;
     if (value > limit) return std::nullopt;
   }
@@ -111,8 +115,10 @@ void TSpinEdit::step(int delta) {
 void TSpinEdit::rangeOnExit() {
   const std::optional<int> now = WholeNumber(text());
   if (!now) return;  // not a whole number: left as it is
-  if (*now < kMinValue) setText(QString::number(kMinValue));
-  else if (*now > kMaxValue) setText(QString::number(kMaxValue));
+  if (*now < kMinValue)
+    setText(QString::number(kMinValue));
+  else if (*now > kMaxValue)
+    setText(QString::number(kMaxValue));
 }
 
 bool TSpinEdit::typeable(QChar c) const {
@@ -175,8 +181,10 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
-  if (typed.size() == 1 && typeable(typed[0])) insertWithin(typed, true);
-  else Beep();
+  if (typed.size() == 1 && typeable(typed[0]))
+    insertWithin(typed, true);
+  else
+    Beep();
 }
 
 void TSpinEdit::inputMethodEvent(QInputMethodEvent* event) {

@@ -36,8 +36,8 @@ struct FakeShell : brim::ShellServices {
   }
   intptr_t ShellExecuteA(QWidget*, const char* verb, const char* file, const char*, const char*,
                          int show) override {
-    calls.push_back("ShellExecuteA(" + std::string(verb) + "," + file + "," +
-                    std::to_string(show) + ")");
+    calls.push_back("ShellExecuteA(" + std::string(verb) + "," + file + "," + std::to_string(show) +
+                    ")");
     return executeResult;
   }
   int lastError() const override { return error; }

@@ -1,8 +1,8 @@
 #pragma once
 // An in-memory registry with the same read and write rules as the real store, for tests of the
 // code that loads and saves the options.
-#include "shell/registry.h"
 #include "settings/settings.h"
+#include "shell/registry.h"
 
 #include <cstring>
 #include <map>
@@ -61,8 +61,8 @@ struct MemoryRegistry : brim::Registry {
   // Helpers on the options key.
   Key& options() { return keys[brim::kBrimvaleKey]; }
   void setDword(const std::string& name, uint32_t v) {
-    options()[name] = Value{brim::kRegDword, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16),
-                                              uint8_t(v >> 24)}};
+    options()[name] =
+        Value{brim::kRegDword, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}};
   }
   void setString(const std::string& name, const std::string& s) {
     std::vector<uint8_t> bytes(s.begin(), s.end());

@@ -70,8 +70,7 @@ struct FakeRegistry : brim::Registry {
     *key = std::make_unique<Key>(this, subkey);
     return brim::kRegSuccess;
   }
-  int32_t createKey(const std::string& subkey,
-                    std::unique_ptr<brim::RegistryKey>* key) override {
+  int32_t createKey(const std::string& subkey, std::unique_ptr<brim::RegistryKey>* key) override {
     calls.push_back("create " + subkey);
     if (createStatus != brim::kRegSuccess) return createStatus;
     keys[subkey];
