@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/trash.h"
+#include "trash/trash.h"
 
 namespace {
 

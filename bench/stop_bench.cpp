@@ -25,11 +25,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/empty_dialogs.h"
+#include "dialogs/empty_dialogs.h"
 #include "platform/linux_shell.h"
-#include "platform/reg_file.h"
-#include "platform/termination_signals.h"
-#include "platform/trash.h"
+#include "session/termination_signals.h"
+#include "store/reg_file.h"
+#include "trash/trash.h"
 #include "ui/brimvale_f.h"
 
 namespace {

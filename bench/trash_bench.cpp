@@ -31,8 +31,8 @@
 
 #include <zlib.h>
 
-#include "platform/thumbnails.h"
-#include "platform/trash.h"
+#include "trash/thumbnails.h"
+#include "trash/trash.h"
 
 extern char** environ;
 

@@ -1,19 +1,34 @@
 # Run at build time (cmake -P): the include roots already stop a module from naming a module it
-# does not link; this closes the two ways around them: a path that climbs out of the module
-# ("../"), and Qt's module-prefixed headers (<QtWidgets/...>), which Qt's shared include root
-# would let any module reach.
+# does not link; this closes the ways around them: a path with ".." in it (which climbs out of
+# an include root through its link), an absolute path, Qt's headers named through the system's
+# include root (<qt6/...>), and Qt's module-prefixed headers (<QtWidgets/...>), which Qt's shared
+# include root would let any module reach: those must name a Qt module the module links.
+cmake_minimum_required(VERSION 3.25)
+include(${RULES})
 file(GLOB_RECURSE files ${SRC}/*.cpp ${SRC}/*.h)
 set(failed "")
 foreach(f ${files})
   file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include")
   file(RELATIVE_PATH rel ${SRC} ${f})
   string(REGEX MATCH "^[^/]+" module ${rel})
+  if(NOT module IN_LIST MODULES)
+    list(APPEND failed "${rel}: not in any module")
+    continue()
+  endif()
   foreach(line ${lines})
-    if(line MATCHES "include[ \t]*\"\\.\\./")
+    if(line MATCHES "include[ \t]*[\"<]([^\">]*)[\">]")
+      set(path ${CMAKE_MATCH_1})
+    else()
       list(APPEND failed "${rel}: ${line}")
+      continue()
     endif()
-    if(module MATCHES "^(base|shell|settings|cleaning)$" AND line MATCHES "<Qt(Gui|Widgets|DBus|Network)/")
+    if(path MATCHES "(^|/)\\.\\.(/|$)" OR path MATCHES "^/" OR path MATCHES "^qt6/")
       list(APPEND failed "${rel}: ${line}")
+    elseif(path MATCHES "^Qt([A-Za-z]+)/")
+      set(qtmod ${CMAKE_MATCH_1})
+      if(NOT qtmod IN_LIST QT_${module})
+        list(APPEND failed "${rel}: ${line} (the module does not link Qt ${qtmod})")
+      endif()
     endif()
   endforeach()
 endforeach()

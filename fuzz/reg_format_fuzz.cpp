@@ -1,6 +1,6 @@
 // libFuzzer target for the .reg parser: any bytes parse or are refused without a crash, and
 // whatever parses is written back and reads again to the same document and the same text.
-#include "platform/reg_format.h"
+#include "store/reg_format.h"
 
 #include <cstdio>
 #include <cstdlib>

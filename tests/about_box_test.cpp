@@ -1,5 +1,5 @@
 // The About box: layout and texts, keyboard, the three links and their failure, the link cursor.
-#include "platform/message_box.h"
+#include "dialogs/message_box.h"
 #include "platform/screen_cursors.h"
 #include "support/fake_shell.h"
 #include "support/open_about_box.h"

@@ -1,7 +1,7 @@
 // The running copy's side of start and end: the foreground request and the end of the session,
 // which must close nothing by query.
 #include "app/brimvale_app.h"
-#include "platform/termination_signals.h"
+#include "session/termination_signals.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

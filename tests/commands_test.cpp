@@ -1,8 +1,8 @@
 // The options window's commands: the two menus, the recycle-bin state, the window's own
 // double-click, the tray icon's record and messages, and Exit, also from inside nested runs.
 #include "base/handler.h"
-#include "platform/empty_dialogs.h"
-#include "platform/message_box.h"
+#include "dialogs/empty_dialogs.h"
+#include "dialogs/message_box.h"
 #include "support/fake_shell.h"
 #include "support/fake_timer.h"
 #include "support/memory_registry.h"

@@ -1,6 +1,6 @@
 // The shell's own question before emptying the trash, answered from the keyboard: only a
 // deliberate Yes deletes.
-#include "platform/empty_dialogs.h"
+#include "dialogs/empty_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

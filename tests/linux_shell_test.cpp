@@ -3,7 +3,7 @@
 // and failure report around it, and the guard against a second empty.
 #include "platform/linux_shell.h"
 #include "cleaning/cleaning.h"
-#include "platform/empty_dialogs.h"
+#include "dialogs/empty_dialogs.h"
 #include "platform/sound.h"
 #include "settings/settings.h"
 #include "support/shell_peers.h"

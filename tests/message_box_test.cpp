@@ -1,6 +1,6 @@
 // The error report behind RunHandler and the plain message box, driven like a user would: the box
 // is found as the active modal widget and answered from a timer while its loop runs.
-#include "platform/message_box.h"
+#include "dialogs/message_box.h"
 #include "base/handler.h"
 
 #include <gtest/gtest.h>

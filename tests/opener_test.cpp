@@ -1,6 +1,7 @@
 // Opening links and files with the desktop's default handler. A stand-in xdg-open on PATH
 // records the argument vector it was started with.
 #include "platform/opener.h"
+#include "base/error_text.h"
 #include "platform/linux_shell.h"
 #include "support/shell_peers.h"
 

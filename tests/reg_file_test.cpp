@@ -1,7 +1,7 @@
 // The .reg file store: registry-like reads, exact round trips, what it keeps of others' data,
 // unreadable files, and saves from several processes (including one killed mid-save).
-#include "platform/reg_file.h"
-#include "platform/reg_format.h"
+#include "store/reg_file.h"
+#include "store/reg_format.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

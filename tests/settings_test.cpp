@@ -1,7 +1,7 @@
 // Loading and saving the options record: what is read from which value, and the exact bytes
 // and order written.
 #include "settings/settings.h"
-#include "platform/reg_file.h"
+#include "store/reg_file.h"
 #include "support/reg_fake.h"
 
 #include <gtest/gtest.h>

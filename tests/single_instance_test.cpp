@@ -1,7 +1,7 @@
 // One copy per desktop: naming of the lock and socket, the private directory, and the socket's
 // behaviour towards well-behaved, hostile and dead peers. Clients run on a thread of their own
 // with blocking calls, as a second copy would, while the main loop serves.
-#include "platform/single_instance.h"
+#include "session/single_instance.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>

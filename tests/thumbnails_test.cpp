@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/linux_shell.h"
-#include "platform/thumbnails.h"
+#include "trash/thumbnails.h"
 #include "trash_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "platform/trash_dir.h"
+#include "trash/trash_dir.h"
 #include "trash_test_support.h"
 
 namespace {

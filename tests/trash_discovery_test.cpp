@@ -7,7 +7,7 @@
 #include <chrono>
 #include <fstream>
 
-#include "platform/mount_table.h"
+#include "trash/mount_table.h"
 #include "trash_test_support.h"
 
 namespace {

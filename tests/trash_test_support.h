@@ -22,7 +22,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/trash.h"
+#include "trash/trash.h"
 
 namespace trash_test {
 

@@ -2,12 +2,12 @@
 
 #include "app/command_line.h"
 #include "base/handler.h"
+#include "dialogs/message_box.h"
 #include "platform/linux_shell.h"
-#include "platform/message_box.h"
-#include "platform/reg_file.h"
-#include "platform/session_checks.h"
-#include "platform/single_instance.h"
-#include "platform/termination_signals.h"
+#include "session/session_checks.h"
+#include "session/single_instance.h"
+#include "session/termination_signals.h"
+#include "store/reg_file.h"
 #include "ui/brimvale_f.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // The program's command line, read before anything else starts: --help and --version need no
 // display, no bus and no settings, and a bad command line starts nothing.
-#include "platform/single_instance.h"
+#include "session/single_instance.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "platform/linux_shell.h"
 
-#include "platform/empty_dialogs.h"
+#include "dialogs/empty_dialogs.h"
 #include "platform/sound.h"
-#include "platform/trash_dir.h"
-#include "platform/tray_icon.h"
+#include "trash/trash_dir.h"
+#include "tray/tray_icon.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -3,9 +3,9 @@
 // the tray through QSystemTrayIcon and the default-handler opener.
 #include "platform/opener.h"
 #include "platform/recent_docs.h"
-#include "platform/thumbnails.h"
-#include "platform/trash.h"
 #include "shell/shell.h"
+#include "trash/thumbnails.h"
+#include "trash/trash.h"
 
 #include <functional>
 #include <memory>

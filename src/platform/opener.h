@@ -1,6 +1,5 @@
 #pragma once
-// Opening a document or link with the desktop's default handler (xdg-open), and the system's
-// message text for an error code.
+// Opening a document or link with the desktop's default handler (xdg-open).
 #include <QString>
 #include <QStringList>
 
@@ -29,9 +28,5 @@ bool StartDetached(const OpenCommand& command);
 // PrepareOpen, then the launcher (StartDetached unless one is handed in). Returns 0 or an errno
 // value (EIO when the handler would not start).
 int OpenWithDefaultHandler(const QString& target, const Launcher& launch = {});
-
-// The system's text for an errno value, without trailing blanks, control characters and
-// periods; empty for a code the system has no text for.
-QString SystemErrorText(int code);
 
 }  // namespace brim

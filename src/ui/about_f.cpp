@@ -1,6 +1,7 @@
 #include "ui/about_f.h"
 
-#include "platform/message_box.h"
+#include "base/error_text.h"
+#include "dialogs/message_box.h"
 #include "platform/opener.h"
 #include "platform/screen_cursors.h"
 #include "ui/resources.h"

@@ -1,7 +1,7 @@
 #include "ui/brimvale_f.h"
 
 #include "base/handler.h"
-#include "platform/message_box.h"
+#include "dialogs/message_box.h"
 #include "platform/qt_timer.h"
 #include "ui/about_f.h"
 #include "ui/exit_coordinator.h"

@@ -1,4 +1,4 @@
-#include "platform/trash_dir.h"
+#include "trash/trash_dir.h"
 
 #include <dirent.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/trash.h"
+#include "trash/trash.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -16,8 +16,8 @@
 #include <thread>
 #include <utility>
 
-#include "platform/mount_table.h"
-#include "platform/trash_dir.h"
+#include "trash/mount_table.h"
+#include "trash/trash_dir.h"
 
 namespace brim {
 namespace {

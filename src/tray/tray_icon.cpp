@@ -1,7 +1,7 @@
-#include "platform/tray_icon.h"
+#include "tray/tray_icon.h"
 
-#include "platform/tray_sni.h"
 #include "shell/shell.h"
+#include "tray/tray_sni.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,4 +1,4 @@
-#include "platform/message_box.h"
+#include "dialogs/message_box.h"
 
 #include "base/handler.h"
 

@@ -1,4 +1,4 @@
-#include "platform/reg_format.h"
+#include "store/reg_format.h"
 
 #include <QHash>
 

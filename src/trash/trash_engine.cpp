@@ -29,8 +29,8 @@
 #include <utility>
 
 #include "base/unique_fd.h"
-#include "platform/trash.h"
-#include "platform/trash_dir.h"
+#include "trash/trash.h"
+#include "trash/trash_dir.h"
 
 namespace brim {
 namespace {

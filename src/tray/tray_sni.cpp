@@ -1,4 +1,4 @@
-#include "platform/tray_sni.h"
+#include "tray/tray_sni.h"
 
 #include <QAction>
 #include <QActionEvent>

@@ -1,6 +1,6 @@
-#include "platform/reg_file.h"
+#include "store/reg_file.h"
 
-#include "platform/reg_format.h"
+#include "store/reg_format.h"
 
 #include <QDateTime>
 #include <QDir>

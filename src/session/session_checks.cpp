@@ -1,4 +1,4 @@
-#include "platform/session_checks.h"
+#include "session/session_checks.h"
 
 #include "base/unique_fd.h"
 

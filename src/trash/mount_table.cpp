@@ -1,4 +1,4 @@
-#include "platform/mount_table.h"
+#include "trash/mount_table.h"
 
 #include <fcntl.h>
 #include <unistd.h>

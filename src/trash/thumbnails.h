@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/trash.h"
+#include "trash/trash.h"
 
 namespace brim {
 

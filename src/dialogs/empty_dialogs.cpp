@@ -1,8 +1,8 @@
-#include "platform/empty_dialogs.h"
+#include "dialogs/empty_dialogs.h"
 
-#include "platform/message_box.h"
-#include "platform/opener.h"
-#include "platform/trash.h"
+#include "base/error_text.h"
+#include "dialogs/message_box.h"
+#include "trash/trash.h"
 
 #include <QFile>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "platform/thumbnails.h"
+#include "trash/thumbnails.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/trash_dir.h"
+#include "trash/trash_dir.h"
 
 namespace brim {
 namespace {
