@@ -7,11 +7,14 @@
 # folder keeps its usual copy.
 set(BRIMVALE_README_SUBDIR ${CMAKE_INSTALL_DATADIR}/brimvale)
 
-foreach(size 16 32 48 64 128 256)
+# 22 and 24 are the sizes most panels draw tray icons at, so they have pictures of their own.
+foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${CMAKE_SOURCE_DIR}/res/icons/brimvale-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME brimvale.png)
 endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/res/icons/brimvale.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 install(FILES ${CMAKE_SOURCE_DIR}/readme.txt DESTINATION ${BRIMVALE_README_SUBDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/readme.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brimvale)

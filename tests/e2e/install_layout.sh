@@ -22,12 +22,15 @@ need /usr/share/man/man1/brimvale.1
 id=example.larchmoor.Brimvale
 metainfo=/usr/share/metainfo/$id.metainfo.xml
 need "$metainfo"
-for size in 16 32 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
   icon=/usr/share/icons/hicolor/${size}x${size}/apps/brimvale.png
   need "$icon"
   [ -e "$stage$icon" ] && [ "$(identify -format '%wx%h' "$stage$icon")" != "${size}x${size}" ] &&
     { echo "$icon is not ${size}x${size}" >&2; fail=1; }
 done
+scalable=/usr/share/icons/hicolor/scalable/apps/brimvale.svg
+need "$scalable"
+[ -e "$stage$scalable" ] && ! grep -q '<svg' "$stage$scalable" && { echo "$scalable is not SVG" >&2; fail=1; }
 for entry in /usr/share/applications/$id.desktop /etc/xdg/autostart/brimvale.desktop; do
   need "$entry"
   [ -e "$stage$entry" ] || continue
