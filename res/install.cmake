@@ -2,16 +2,22 @@
 # menu, the user's read-me, an XDG autostart entry so Brimvale starts with the session, the
 # AppStream metadata software centres list it by, and the manual page.
 # Both launchers start the program in the read-me's folder: the About box opens "readme.txt"
-# from the current directory.
-set(BRIMVALE_DOC_SUBDIR ${CMAKE_INSTALL_DATADIR}/doc/brimvale)
+# from the current directory. That folder is the program's data folder, not the doc folder,
+# which minimal systems leave out (and where GLib then refuses to start the launcher); the doc
+# folder keeps its usual copy.
+set(BRIMVALE_README_SUBDIR ${CMAKE_INSTALL_DATADIR}/brimvale)
 
-foreach(size 16 32 48 64 128 256)
+# 22 and 24 are the sizes most panels draw tray icons at, so they have pictures of their own.
+foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${CMAKE_SOURCE_DIR}/res/icons/brimvale-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME brimvale.png)
 endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/res/icons/brimvale.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-install(FILES ${CMAKE_SOURCE_DIR}/readme.txt DESTINATION ${BRIMVALE_DOC_SUBDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/readme.txt DESTINATION ${BRIMVALE_README_SUBDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/readme.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brimvale)
 install(FILES ${CMAKE_SOURCE_DIR}/res/${BRIMVALE_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/res/brimvale.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -21,7 +27,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/res/brimvale.1 DESTINATION ${CMAKE_INSTALL_MAN
 set(_brimvale_desktop ${CMAKE_BINARY_DIR}/desktop/brimvale.desktop)
 install(CODE "
   set(BRIMVALE_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  set(BRIMVALE_DOCDIR \"\${CMAKE_INSTALL_PREFIX}/${BRIMVALE_DOC_SUBDIR}\")
+  set(BRIMVALE_READMEDIR \"\${CMAKE_INSTALL_PREFIX}/${BRIMVALE_README_SUBDIR}\")
   configure_file(\"${CMAKE_SOURCE_DIR}/res/brimvale.desktop.in\" \"${_brimvale_desktop}\" @ONLY)
 ")
 # The menu's launcher is named by the application id, which the AppStream metadata and the

@@ -2,14 +2,20 @@
 """Draws Brimvale's pictures and writes them as PNG files next to this folder.
 
   res/icons/brimvale-32.png   the program icon: 32 x 32, 16 colours (VGA palette) plus a mask
-  res/icons/brimvale-N.png    16, 48, 64, 128 and 256 pixel renderings of the same drawing
+  res/icons/brimvale-N.png    16, 22 and 24: the same drawing redrawn by hand for each size
+                              (panels draw tray icons at these), in the same colours;
+                              48, 64, 128 and 256: rendered from res/icons/brimvale.svg, the
+                              scalable drawing of the same design
   res/linkcursor.png          the 32 x 32 black-and-white hand shown over links
 
 Standard library only, so it runs on any Python 3: python3 res/tools/make_pictures.py
+The large sizes need rsvg-convert (Debian: librsvg2-bin); without it they are left as they are.
 """
 import math
 import os
+import shutil
 import struct
+import subprocess
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -90,33 +96,97 @@ def draw_icon():
     return img
 
 
-def rgba(img):
-    return [[(0, 0, 0, 0) if c == CLEAR else VGA[c] + (255,) for c in row] for row in img]
+# The small sizes, drawn pixel by pixel: every pixel opaque or clear, the broom's edges and
+# stripes on whole pixels along its 45-degree axis, as the 32 x 32 picture has them. A resampled
+# 32 would leave a quarter of the pixels half transparent, and panels draw tray icons at these.
+# K black, O olive, M maroon, R red, Y yellow, W white, S silver, C cyan, G grey, . clear.
+SMALL = {
+    16: """
+...S.........KK.
+...Y........KOMK
+...Y.......KOMK.
+SYYWYYS...KOMK..
+...Y...KKKOMK...
+...Y..KRROMK....
+....KKMRRMK.....
+.KKYYOYMRRK.....
+KYYYOYYYMRK.....
+.KYOYYYYOK......
+..KYYYYOYK......
+...KYYOYK.......
+....KOYYK..C..G.
+.....KYYK.CWC...
+......KK...C....
+.............G..
+""",
+    22: """
+....S.................
+....Y.............KK..
+....Y............KOMK.
+....Y...........KOMK..
+SYYYWYYYS......KOMK...
+....Y.........KOMK....
+....Y........KOMK.....
+....Y....KKKKOMK......
+.......KKRRROMK.......
+....KKKYOMRRMK........
+.KKKYYYOOYMRRK........
+KYYYYYOOYYYMRRK.......
+.KYYYOOYYYYYMK........
+..KYOOYYYYYOK.........
+...KOYYYYYOOK.........
+....KYYYYOOYK.......G.
+.....KYYOOYK..........
+......KOOYYK..C.......
+.......KYYYK.CWC...G..
+........KYK...C.......
+.........K......G.....
+......................
+""",
+    24: """
+........................
+.....S..............KK..
+.....Y.............KOMK.
+.....Y............KOMK..
+.....Y...........KOMK...
+.SYYYWYYYS......KOMK....
+.....Y.........KOMK.....
+.....Y........KOMK......
+.....Y....KKKKOMK.......
+........KKRRROMK........
+.....KKKYOMRRMK.........
+..KKKYYYOOYMRRK.........
+.KYYYYYOOYYYMRRK........
+.KYYYYOOYYYYYMK.........
+..KYYOOYYYYYOK..........
+...KOOYYYYYOOK..........
+....KYYYYYOOYK..........
+.....KYYYOOYK.........G.
+......KYOOYYK..C........
+.......KOYYYK.CWC.......
+........KYYK...C....G...
+.........KYK............
+..........K......G......
+........................
+""",
+}
+LETTERS = {"K": BLACK, "O": OLIVE, "M": MAROON, "R": RED, "Y": YELLOW, "W": WHITE,
+           "S": SILVER, "C": CYAN, "G": GRAY, ".": CLEAR}
 
 
-def scale_nearest(pix, factor):
-    out = []
-    for row in pix:
-        wide = [p for p in row for _ in range(factor)]
-        out.extend([wide] * factor)
-    return out
+def small_icon(size):
+    rows = SMALL[size].strip("\n").split("\n")
+    assert len(rows) == size and all(len(r) == size for r in rows), "%d x %d expected" % (size, size)
+    return [[LETTERS[ch] for ch in r] for r in rows]
 
 
-def halve(pix):
-    """2 x 2 box filter with premultiplied alpha, for the renderings between the integer sizes."""
-    out = []
-    for y in range(0, len(pix), 2):
-        line = []
-        for x in range(0, len(pix[0]), 2):
-            quad = [pix[y][x], pix[y][x + 1], pix[y + 1][x], pix[y + 1][x + 1]]
-            a = sum(p[3] for p in quad)
-            if a == 0:
-                line.append((0, 0, 0, 0))
-                continue
-            line.append(tuple(round(sum(p[i] * p[3] for p in quad) / a) for i in range(3))
-                        + (round(a / 4),))
-        out.append(line)
-    return out
+def render_svg(svg, path, size):
+    """The large sizes from the scalable drawing; False when there is no renderer here."""
+    tool = shutil.which("rsvg-convert")
+    if not tool:
+        return False
+    subprocess.run([tool, "-w", str(size), "-h", str(size), "-o", path, svg], check=True)
+    return True
 
 
 def write_rgba(path, pix):
@@ -170,13 +240,16 @@ def draw_cursor():
 def main():
     icon = draw_icon()
     palette = [c + (255,) for c in VGA] + [(0, 0, 0, 0)]
-    png(os.path.join(RES, "icons", "brimvale-32.png"), 32, 32, [bytes(r) for r in icon], palette)
-    pix = rgba(icon)
-    for size in (64, 128, 256):
-        write_rgba(os.path.join(RES, "icons", "brimvale-%d.png" % size),
-                   scale_nearest(pix, size // 32))
-    write_rgba(os.path.join(RES, "icons", "brimvale-48.png"), halve(scale_nearest(pix, 3)))
-    write_rgba(os.path.join(RES, "icons", "brimvale-16.png"), halve(pix))
+    icons = os.path.join(RES, "icons")
+    png(os.path.join(icons, "brimvale-32.png"), 32, 32, [bytes(r) for r in icon], palette)
+    for size in SMALL:
+        png(os.path.join(icons, "brimvale-%d.png" % size), size, size,
+            [bytes(r) for r in small_icon(size)], palette)
+    svg = os.path.join(icons, "brimvale.svg")
+    for size in (48, 64, 128, 256):
+        if not render_svg(svg, os.path.join(icons, "brimvale-%d.png" % size), size):
+            print("rsvg-convert not found: brimvale-48..256.png left as they are")
+            break
     write_rgba(os.path.join(RES, "linkcursor.png"), draw_cursor())
     for row in icon:
         print("".join(" " if c == CLEAR else "0123456789ABCDEF"[c] for c in row))

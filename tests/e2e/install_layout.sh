@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into a staging folder (DESTDIR, prefix /usr) puts the program, its icons, the
 # launcher, the read-me, the autostart entry, the AppStream metadata and the manual page in place,
-# the launchers pointing at the program and starting it in the read-me's folder, and the desktop's
-# validators accepting them. Usage: bash install_layout.sh <brimvale> <tests build dir>
+# the launchers pointing at the program and starting it in the read-me's folder (the data folder,
+# which a system without /usr/share/doc still has), and the desktop's validators accepting them. Usage: bash install_layout.sh <brimvale> <tests build dir>
 set -euo pipefail
 top=$(cd "$2/.." && pwd)
 stage=$(mktemp -d /tmp/brimvale-install.XXXXXX)
@@ -14,22 +14,28 @@ rm -f "$stage.log"
 fail=0
 need() { [ -e "$stage$1" ] || { echo "missing $1" >&2; fail=1; }; }
 need /usr/bin/brimvale
+need /usr/share/brimvale/readme.txt
 need /usr/share/doc/brimvale/readme.txt
+cmp -s "$stage/usr/share/brimvale/readme.txt" "$stage/usr/share/doc/brimvale/readme.txt" ||
+  { echo "the two read-me copies differ" >&2; fail=1; }
 need /usr/share/man/man1/brimvale.1
 id=example.larchmoor.Brimvale
 metainfo=/usr/share/metainfo/$id.metainfo.xml
 need "$metainfo"
-for size in 16 32 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
   icon=/usr/share/icons/hicolor/${size}x${size}/apps/brimvale.png
   need "$icon"
   [ -e "$stage$icon" ] && [ "$(identify -format '%wx%h' "$stage$icon")" != "${size}x${size}" ] &&
     { echo "$icon is not ${size}x${size}" >&2; fail=1; }
 done
+scalable=/usr/share/icons/hicolor/scalable/apps/brimvale.svg
+need "$scalable"
+[ -e "$stage$scalable" ] && ! grep -q '<svg' "$stage$scalable" && { echo "$scalable is not SVG" >&2; fail=1; }
 for entry in /usr/share/applications/$id.desktop /etc/xdg/autostart/brimvale.desktop; do
   need "$entry"
   [ -e "$stage$entry" ] || continue
   grep -qx 'Exec="/usr/bin/brimvale"' "$stage$entry" || { echo "$entry: wrong Exec" >&2; fail=1; }
-  grep -qx 'Path=/usr/share/doc/brimvale' "$stage$entry" || { echo "$entry: wrong Path" >&2; fail=1; }
+  grep -qx 'Path=/usr/share/brimvale' "$stage$entry" || { echo "$entry: wrong Path" >&2; fail=1; }
   grep -qx 'Icon=brimvale' "$stage$entry" || { echo "$entry: wrong Icon" >&2; fail=1; }
   grep -qx 'Type=Application' "$stage$entry" || { echo "$entry: no Type" >&2; fail=1; }
   # The launcher's right-click actions, each calling the program with its option.
