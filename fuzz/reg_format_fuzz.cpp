@@ -8,14 +8,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   brim::RegDocument doc;
-  if (!brim::ParseRegFile(bytes, &doc).ok()) return 0;
-  doc.hasKey(QStringLiteral("HKEY_CURRENT_USER\\Software"));
+  if (brim::ParseRegFile(bytes, &doc) != 0) return 0;
+  (void)doc.hasKey(QStringLiteral("HKEY_CURRENT_USER\\Software"));
 
   const QByteArray text = brim::SerializeRegFile(doc);
   brim::RegDocument again;
-  const brim::RegParseResult r = brim::ParseRegFile(text, &again);
-  if (!r.ok()) {
-    std::fprintf(stderr, "written text does not parse (line %d):\n%s\n", r.line, text.constData());
+  int line = 0;
+  if (brim::ParseRegFile(text, &again, &line) != 0) {
+    std::fprintf(stderr, "written text does not parse (line %d):\n%s\n", line, text.constData());
     std::abort();
   }
   if (!(again == doc)) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Set-up, build, run and test in one place, for a fresh Debian 12 machine (run as root) or a
-# developer's. Usage: scripts/dev.sh run | test | build | deps | package
+# developer's. Usage: scripts/dev.sh run | test | build | deps | package | check | sanitize
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Parallel jobs for builds, checks and tests; all the cores unless JOBS says otherwise.
+JOBS="${JOBS:-$(nproc)}"
 
 # Build needs and the real peers the tests drive (trash-cli, gio, GTK, an X server, a tray host,
 # a window manager, a Wayland compositor, the launcher validator).
@@ -10,6 +12,7 @@ PACKAGES=(
   cmake g++ make pkg-config ccache git
   qt6-base-dev qt6-base-dev-tools libgl-dev libcanberra-dev libcanberra0 zlib1g-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  clang-format clang-tidy cppcheck
   xvfb xauth x11-utils xdotool trayer imagemagick dbus dbus-x11 openbox wmctrl
   trash-cli libglib2.0-bin python3 python3-gi gir1.2-gtk-3.0
   qt6-qpa-plugins fonts-dejavu-core
@@ -41,7 +44,42 @@ deps() { install_missing "${PACKAGES[@]}"; }
 # a plain build leaves them warnings, so a newer compiler never stops it.
 build() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_WERROR="${1:-OFF}" >/dev/null
-  cmake --build build -j"$(nproc)"
+  cmake --build build -j"$JOBS"
+}
+
+# The static checks over the configured build in build/: formatting, clang-tidy (.clang-tidy)
+# and cppcheck (.cppcheck-suppressions lists the findings judged wrong, each with its reason).
+# Each fails on any finding; all three run so one look shows them all. The compiler's own
+# warnings are the build's job (gcc, -Werror), so clang-tidy leaves them out (-w).
+check() {
+  local failed=0
+  cmake --build build --target format-check || failed=1
+  run-clang-tidy -quiet -p build -extra-arg=-w -j"$JOBS" "$PWD/src/.*\.cpp\$" >build/clang-tidy.log 2>&1 || {
+    grep -E "(warning|error):" build/clang-tidy.log | sort -u >&2
+    echo "clang-tidy found the above (all of it in build/clang-tidy.log)" >&2
+    failed=1
+  }
+  cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ -Isrc \
+    --library=qt --inline-suppr --suppressions-list=.cppcheck-suppressions --quiet \
+    -j"$JOBS" --error-exitcode=1 src/ || failed=1
+  return "$failed"
+}
+
+# The unit tests (the end-to-end scripts left out) under AddressSanitizer with
+# UndefinedBehaviorSanitizer, and the engine's tests under ThreadSanitizer, each in a build
+# folder of its own. -O1 with line tables only keeps the builds short; any finding fails its test.
+sanitize() {
+  local flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DBRIMVALE_BENCH=OFF
+    -DBRIMVALE_WERROR=ON)
+  cmake -S . -B build-asan "${flags[@]}" -DBRIMVALE_SANITIZE=address,undefined >/dev/null
+  cmake --build build-asan -j"$JOBS"
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --output-on-failure -j"$JOBS" -LE e2e)
+  cmake -S . -B build-tsan "${flags[@]}" -DBRIMVALE_SANITIZE=thread >/dev/null
+  cmake --build build-tsan -j"$JOBS" --target trash_engine_test trash_discovery_test
+  (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --output-on-failure -j"$JOBS" -R '^(trash_engine_test|trash_discovery_test)[.]')
 }
 
 # The Debian package, built the way Debian builds its own (tests included unless
@@ -55,7 +93,7 @@ package() {
     apt-get update -qq
     apt-get build-dep -y -qq ./
   fi
-  export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$(nproc)}"
+  export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$JOBS}"
   dpkg-buildpackage -us -uc -b
   local source version arch
   source=$(dpkg-parsechangelog -S Source)
@@ -84,8 +122,12 @@ case "${1:-}" in
     ;;
   test)
     deps; build ON
-    cd build && ctest --output-on-failure -j"$(nproc)"
+    check
+    (cd build && ctest --output-on-failure -j"$JOBS")
+    sanitize
     ;;
+  check) check ;;
+  sanitize) deps; sanitize ;;
   package) package ;;
-  *) echo "usage: $0 run|test|build|deps|package" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|build|deps|package|check|sanitize" >&2; exit 2 ;;
 esac

@@ -518,7 +518,9 @@ TEST_P(QueryArguments, OnlyDriveCWithTheClassicRecordSize) {
   info.cbSize = c.cbSize;
   const int32_t status = shell.SHQueryRecycleBinA(c.root, &info);
   EXPECT_EQ(status == S_OK, c.ok);
-  EXPECT_EQ(info.i64NumItems, c.ok ? 4 : 0);
+  // A copy: the packed record's count is misaligned, and EXPECT_EQ takes a reference.
+  const int64_t items = info.i64NumItems;
+  EXPECT_EQ(items, c.ok ? 4 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QueryArguments,

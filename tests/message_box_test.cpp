@@ -28,29 +28,31 @@ struct SeenBox {
   QPoint centre, screenCentre;
 };
 
+// Looks for the modal message box every 10 ms until it shows, records it, lets `answer` close
+// it. Each retry is a new timer that holds copies of the arguments, never of itself.
+void PollForBox(SeenBox* seen, const std::function<void(QMessageBox*)>& answer) {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (!box || !box->isVisible()) {
+    QTimer::singleShot(10, [seen, answer] { PollForBox(seen, answer); });
+    return;
+  }
+  seen->seen = true;
+  seen->title = box->windowTitle();
+  seen->text = box->text();
+  seen->icon = box->icon();
+  seen->format = box->textFormat();
+  for (QAbstractButton* b : box->buttons()) seen->buttons << b->text();
+  if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+    seen->wordWrap = label->wordWrap();
+  seen->modality = box->windowModality();
+  seen->centre = box->frameGeometry().center();
+  seen->screenCentre = box->screen()->availableGeometry().center();
+  answer(box);
+}
+
 // Waits for the next modal message box, records it, lets `answer` close it.
 void AnswerNextBox(SeenBox* seen, std::function<void(QMessageBox*)> answer) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [seen, answer, poll] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) {
-      QTimer::singleShot(10, *poll);
-      return;
-    }
-    seen->seen = true;
-    seen->title = box->windowTitle();
-    seen->text = box->text();
-    seen->icon = box->icon();
-    seen->format = box->textFormat();
-    for (QAbstractButton* b : box->buttons()) seen->buttons << b->text();
-    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-      seen->wordWrap = label->wordWrap();
-    seen->modality = box->windowModality();
-    seen->centre = box->frameGeometry().center();
-    seen->screenCentre = box->screen()->availableGeometry().center();
-    answer(box);
-  };
-  QTimer::singleShot(0, *poll);
+  QTimer::singleShot(0, [seen, answer = std::move(answer)] { PollForBox(seen, answer); });
 }
 
 void PressOk(QMessageBox* box) { box->buttons().first()->click(); }

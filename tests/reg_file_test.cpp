@@ -70,7 +70,7 @@ int32_t Query(RegFileStore& store, const std::string& name, uint32_t* type, Byte
 
 RegDocument Parse(const QByteArray& bytes) {
   RegDocument doc;
-  EXPECT_TRUE(ParseRegFile(bytes, &doc).ok()) << bytes.left(400).toStdString();
+  EXPECT_EQ(ParseRegFile(bytes, &doc), 0) << bytes.left(400).toStdString();
   return doc;
 }
 

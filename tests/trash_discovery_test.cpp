@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "trash/mount_table.h"
 #include "trash_test_support.h"
@@ -360,6 +361,9 @@ TEST(TrashDiscovery, ADeadMountHoldsOneProbeThreadAcrossManyLooks) {
   paths.homeTrash = home;
   paths.probeTimeoutMs = 100;
 
+  // A thread started first, so a helper thread that a runtime starts with the first one (the
+  // thread sanitizer's) is counted in `before`.
+  std::thread([] {}).join();
   const int before = Threads();
   for (int i = 0; i < 10; ++i) {
     AddItem(home, "item" + std::to_string(i), [](const std::string& p) { MkDirs(p + "/x"); });

@@ -23,6 +23,8 @@ extern "C" void OnDeadline(int) {
   const int s = gFirstSignal ? int(gFirstSignal) : SIGTERM;
   ::signal(s, SIG_DFL);
   ::raise(s);
+  // raise() returns when the signal is blocked here; the process ends all the same.
+  // cppcheck-suppress unreachableCode
   ::_exit(128 + s);
 }
 

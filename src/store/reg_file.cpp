@@ -52,95 +52,100 @@ QString SectionPath(const std::string& subkey) {
   return QLatin1String(kHive) + QString::fromUtf8(subkey);
 }
 
-enum class ReadResult { Ok, Missing, Unparseable, Denied };
-
-ReadResult ReadDocument(const QString& file, RegDocument* doc, QByteArray* bytes) {
+// The file's keys, or an errno value: ENOENT when there is no file, EBADMSG when it does not
+// parse, any other for a file that cannot be read.
+[[nodiscard]] int ReadDocument(const QString& file, RegDocument* doc, QByteArray* bytes) {
   // Only a regular file is read: a FIFO or device put in its place would block start-up or
   // feed us endless bytes. O_NONBLOCK keeps the open itself from waiting on a FIFO.
   const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Denied;
+  if (fd < 0) return errno;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+  if (error) {
     ::close(fd);
-    return ReadResult::Denied;
+    return error;
   }
   QFile f;
   if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
-    return ReadResult::Denied;
+    return EIO;
   }
   // One byte past the limit is enough to know the file is too large.
   *bytes = f.read(kRegMaxFileSize + 1);
-  if (f.error() != QFileDevice::NoError) return ReadResult::Denied;
-  return ParseRegFile(*bytes, doc).ok() ? ReadResult::Ok : ReadResult::Unparseable;
+  if (f.error() != QFileDevice::NoError) return EIO;  // QFile keeps no errno
+  return ParseRegFile(*bytes, doc) == 0 ? 0 : EBADMSG;
 }
 
-int32_t StatusOf(ReadResult r) {
-  switch (r) {
-    case ReadResult::Ok:
+// The registry's status for a read's errno value.
+int32_t ReadStatus(int error) {
+  switch (error) {
+    case 0:
       return kRegSuccess;
-    case ReadResult::Missing:
+    case ENOENT:
       return kRegFileNotFound;
-    case ReadResult::Unparseable:
+    case EBADMSG:
       return kRegInvalidData;
-    case ReadResult::Denied:
+    default:
       return kRegAccessDenied;
   }
-  return kRegInvalidData;
+}
+
+// The registry's status for a save's errno value: any failure but a file too large is denied.
+int32_t SaveStatus(int error) {
+  if (error == 0) return kRegSuccess;
+  return error == EFBIG ? kRegInvalidData : kRegAccessDenied;
 }
 
 // Creates the missing directories of `dir`, each private to the user.
-bool MakePrivateDirs(const QString& dir) {
-  if (QFileInfo(dir).isDir()) return true;
+[[nodiscard]] int MakePrivateDirs(const QString& dir) {
+  if (QFileInfo(dir).isDir()) return 0;
   const QString parent = QFileInfo(dir).path();
-  if (parent != dir && !MakePrivateDirs(parent)) return false;
-  return QDir().mkdir(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
-         QFileInfo(dir).isDir();
+  if (parent != dir)
+    if (const int error = MakePrivateDirs(parent)) return error;
+  if (::mkdir(QFile::encodeName(dir).constData(), 0700) == 0) return 0;
+  const int error = errno;
+  return QFileInfo(dir).isDir() ? 0 : error;
 }
 
 // Moves a file that can't be parsed out of the way, so a save never destroys what a user or
 // another program left there.
-bool MoveAside(const QString& file) {
+[[nodiscard]] int MoveAside(const QString& file) {
   const QString base =
       file + ".bad-" +
       QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
   QString target = base;
   for (int n = 2; QFileInfo::exists(target); ++n) target = base + '-' + QString::number(n);
   // A link the user made (a dotfile manager's) stays, and the save writes through it: what it
-  // led to is kept as a copy.
-  if (QFileInfo(file).isSymLink()) return QFile::copy(file, target);
-  return QFile::rename(file, target);
+  // led to is kept as a copy. QFile keeps no errno.
+  if (QFileInfo(file).isSymLink()) return QFile::copy(file, target) ? 0 : EIO;
+  return QFile::rename(file, target) ? 0 : EIO;
 }
 
 // Applies `writes` to the key at `path` in the file, under the lock shared by every process
 // using the file: re-reads the file so that what others saved meanwhile is kept, then replaces
-// it atomically.
-int32_t Commit(const QString& file, const QString& path, const QList<RegValue>& writes) {
-  if (!MakePrivateDirs(QFileInfo(file).path())) return kRegAccessDenied;
+// it atomically. Returns 0 or an errno value (EFBIG: the result would be too large to load).
+[[nodiscard]] int Commit(const QString& file, const QString& path, const QList<RegValue>& writes) {
+  if (const int error = MakePrivateDirs(QFileInfo(file).path())) return error;
   QLockFile lock(file + ".lock");
   lock.setStaleLockTime(kLockStaleMs);
-  if (!lock.tryLock(kLockWaitMs)) return kRegAccessDenied;
+  if (!lock.tryLock(kLockWaitMs)) return EAGAIN;
 
   RegDocument doc;
   QByteArray old;
-  switch (ReadDocument(file, &doc, &old)) {
-    case ReadResult::Ok:
-    case ReadResult::Missing:
-      break;
-    case ReadResult::Unparseable:
-      doc = RegDocument{};
-      if (!MoveAside(file)) return kRegAccessDenied;
-      old.clear();
-      break;
-    case ReadResult::Denied:
-      return kRegAccessDenied;
+  const int read = ReadDocument(file, &doc, &old);
+  if (read == EBADMSG) {
+    doc = RegDocument{};
+    if (const int error = MoveAside(file)) return error;
+    old.clear();
+  } else if (read != 0 && read != ENOENT) {
+    return read;
   }
   RegSection& section = doc.ensure(path);
   for (const RegValue& v : writes) section.set(v);
   const QByteArray text = SerializeRegFile(doc);
-  if (text == old) return kRegSuccess;
+  if (text == old) return 0;
   // Never write a file that the next load would refuse.
-  if (text.size() > kRegMaxFileSize) return kRegInvalidData;
+  if (text.size() > kRegMaxFileSize) return EFBIG;
 
   QSaveFile out(file);
   // The old file stays as it was unless the whole new one reached the disk (full disk, size
@@ -149,9 +154,9 @@ int32_t Commit(const QString& file, const QString& path, const QList<RegValue>& 
   if (opened) out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   if (!opened || out.write(text) != text.size() || !out.commit()) {
     qCWarning(lcStore).noquote() << "cannot write" << file << ":" << out.errorString();
-    return kRegAccessDenied;
+    return EIO;
   }
-  return kRegSuccess;
+  return 0;
 }
 
 class RegFileKey final : public RegistryKey {
@@ -208,7 +213,7 @@ class RegFileKey final : public RegistryKey {
   int32_t close() override {
     if (closed_) return closeStatus_;
     closed_ = true;
-    if (writable_) closeStatus_ = Commit(file_, path_, writes_);
+    if (writable_) closeStatus_ = SaveStatus(Commit(file_, path_, writes_));
     return closeStatus_;
   }
 
@@ -238,8 +243,7 @@ int32_t RegFileStore::openKey(const std::string& subkey, std::unique_ptr<Registr
   if (!ValidSubkey(subkey)) return kRegFileNotFound;
   RegDocument doc;
   QByteArray bytes;
-  const ReadResult r = ReadDocument(file_, &doc, &bytes);
-  if (r != ReadResult::Ok) return StatusOf(r);
+  if (const int error = ReadDocument(file_, &doc, &bytes)) return ReadStatus(error);
   const QString path = SectionPath(subkey);
   if (!doc.hasKey(path)) return kRegFileNotFound;
   const RegSection* section = doc.find(path);
@@ -253,11 +257,11 @@ int32_t RegFileStore::createKey(const std::string& subkey, std::unique_ptr<Regis
   if (!key || !ValidSubkey(subkey)) return kRegAccessDenied;
   RegDocument doc;
   QByteArray bytes;
-  const ReadResult r = ReadDocument(file_, &doc, &bytes);
+  const int read = ReadDocument(file_, &doc, &bytes);
   // An unreadable file is not overwritten; one that can't be parsed is moved aside on close.
-  if (r == ReadResult::Denied) return kRegAccessDenied;
+  if (read != 0 && read != ENOENT && read != EBADMSG) return kRegAccessDenied;
   const QString path = SectionPath(subkey);
-  const RegSection* section = r == ReadResult::Ok ? doc.find(path) : nullptr;
+  const RegSection* section = read == 0 ? doc.find(path) : nullptr;
   *key = std::make_unique<RegFileKey>(file_, path, section ? *section : RegSection{path, {}}, true);
   return kRegSuccess;
 }

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <cerrno>
+
 namespace brim {
 
 namespace {
@@ -205,100 +207,158 @@ bool RegDocument::hasKey(const QString& path) const {
   return false;
 }
 
-RegParseResult ParseRegFile(const QByteArray& bytes, RegDocument* out) {
-  if (bytes.size() > kRegMaxFileSize) return {RegParseError::TooLarge, 0};
-  QString text;
-  if (!DecodeText(bytes, &text) || text.contains(QChar(0))) return {RegParseError::Encoding, 0};
+namespace {
 
-  const QList<QStringView> lines = QStringView(text).split(u'\n');
-  if (lines.isEmpty() || lines[0].trimmed() != QLatin1String(kRegHeader))
-    return {RegParseError::Header, 1};
+// "@" or a quoted name, then "=" with blanks around it; `*pos` ends after them.
+bool ParseValueName(QStringView line, qsizetype* pos, QString* name) {
+  if (line[0] == u'@')
+    *pos = 1;
+  else if (!ParseQuoted(line, pos, name))
+    return false;
+  SkipBlanks(line, pos);
+  if (*pos >= line.size() || line[*pos] != u'=') return false;
+  ++*pos;
+  SkipBlanks(line, pos);
+  return true;
+}
 
-  RegDocument doc;
-  // Hash indexes keep hostile files with many sections or values linear.
-  QHash<QString, qsizetype> sectionIndex;
-  QList<QHash<QString, qsizetype>> valueIndex;
-  qsizetype current = -1;
-  for (qsizetype i = 1; i < lines.size(); ++i) {
-    const RegParseResult bad{RegParseError::Syntax, int(i + 1)};
-    const QStringView line = lines[i].trimmed();
-    if (line.isEmpty()) continue;
+bool ParseStringData(const QString& data, RegValue* v) {
+  qsizetype p = 0;
+  QString s;
+  if (!ParseQuoted(data, &p, &s) || p != data.size()) return false;
+  v->type = 1;
+  v->data = s.toUtf8();
+  v->data.append('\0');
+  return true;
+}
+
+bool ParseDwordData(const QString& data, RegValue* v) {
+  uint32_t n;
+  if (!ParseHexNumber(QStringView(data).mid(6), 8, &n)) return false;
+  v->type = 4;
+  const char bytes4[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
+  v->data = QByteArray(bytes4, 4);
+  return true;
+}
+
+// A hex list may go on over the next lines, each but the last ending in a backslash; `*i`
+// moves to the last line it takes.
+bool ParseHexData(QString data, const QList<QStringView>& lines, qsizetype* i, RegValue* v) {
+  while (data.endsWith(u'\\')) {
+    data.chop(1);
+    if (++*i >= lines.size()) return false;
+    data += lines[*i].trimmed();
+  }
+  return ParseHexValue(data, v);
+}
+
+// The document as it is read, line by line. Hash indexes keep hostile files with many sections
+// or values linear.
+class RegReader {
+ public:
+  // False on a line that does not parse. A value may take the lines after it: `*i` moves to
+  // its last.
+  bool readLine(const QList<QStringView>& lines, qsizetype* i) {
+    const QStringView line = lines[*i].trimmed();
+    if (line.isEmpty()) return true;
     if (line.startsWith(u';')) {
-      if (current < 0)
-        doc.preamble.append(line.toString());
-      else
-        doc.sections[current].entries.append(RegEntry{false, {}, line.toString()});
-      continue;
+      keepLine(line);
+      return true;
     }
-    if (line.startsWith(u'[')) {
-      if (line.size() < 3 || !line.endsWith(u']')) return bad;
-      const QString path = line.mid(1, line.size() - 2).toString();
-      // A key named twice is one key, as when regedit imports the file.
-      const QString folded = path.toCaseFolded();
-      auto it = sectionIndex.constFind(folded);
-      if (it == sectionIndex.constEnd()) {
-        doc.sections.append(RegSection{path, {}});
-        valueIndex.append(QHash<QString, qsizetype>());
-        it = sectionIndex.insert(folded, doc.sections.size() - 1);
-      }
-      current = *it;
-      continue;
-    }
-    if (current < 0) return bad;
+    if (line.startsWith(u'[')) return readSection(line);
+    if (current_ < 0) return false;
+    return readValue(line, lines, i);
+  }
 
+  RegDocument take() { return std::move(doc_); }
+
+ private:
+  // A comment, or a line kept as written.
+  void keepLine(QStringView line) {
+    if (current_ < 0)
+      doc_.preamble.append(line.toString());
+    else
+      doc_.sections[current_].entries.append(RegEntry{false, {}, line.toString()});
+  }
+
+  bool readSection(QStringView line) {
+    if (line.size() < 3 || !line.endsWith(u']')) return false;
+    const QString path = line.mid(1, line.size() - 2).toString();
+    // A key named twice is one key, as when regedit imports the file.
+    const QString folded = path.toCaseFolded();
+    auto it = sectionIndex_.constFind(folded);
+    if (it == sectionIndex_.constEnd()) {
+      doc_.sections.append(RegSection{path, {}});
+      valueIndex_.append(QHash<QString, qsizetype>());
+      it = sectionIndex_.insert(folded, doc_.sections.size() - 1);
+    }
+    current_ = *it;
+    return true;
+  }
+
+  bool readValue(QStringView line, const QList<QStringView>& lines, qsizetype* i) {
     RegValue v;
     qsizetype pos = 0;
-    if (line[0] == u'@') {
-      pos = 1;
-    } else if (!ParseQuoted(line, &pos, &v.name)) {
-      return bad;
-    }
-    SkipBlanks(line, &pos);
-    if (pos >= line.size() || line[pos] != u'=') return bad;
-    ++pos;
-    SkipBlanks(line, &pos);
+    if (!ParseValueName(line, &pos, &v.name)) return false;
     QString data = line.mid(pos).toString();
     if (data == u"-") {
-      doc.sections[current].entries.append(RegEntry{false, {}, line.toString()});
-      continue;
+      keepLine(line);  // a deletion: nothing to apply here
+      return true;
     }
-    if (data.startsWith(u'"')) {
-      qsizetype p = 0;
-      QString s;
-      if (!ParseQuoted(data, &p, &s) || p != data.size()) return bad;
-      v.type = 1;
-      v.data = s.toUtf8();
-      v.data.append('\0');
-    } else if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
-      uint32_t n;
-      if (!ParseHexNumber(QStringView(data).mid(6), 8, &n)) return bad;
-      v.type = 4;
-      const char bytes4[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
-      v.data = QByteArray(bytes4, 4);
-    } else if (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) {
-      while (data.endsWith(u'\\')) {
-        data.chop(1);
-        if (++i >= lines.size()) return bad;
-        data += lines[i].trimmed();
-      }
-      if (!ParseHexValue(data, &v)) return bad;
-    } else {
-      return bad;
-    }
+    bool ok = false;
+    if (data.startsWith(u'"'))
+      ok = ParseStringData(data, &v);
+    else if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive))
+      ok = ParseDwordData(data, &v);
+    else if (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive))
+      ok = ParseHexData(std::move(data), lines, i, &v);
+    if (!ok) return false;
+    store(std::move(v));
+    return true;
+  }
 
-    // A later value of the same name replaces the earlier one where it stood.
-    RegSection& section = doc.sections[current];
+  // A later value of the same name replaces the earlier one where it stood.
+  void store(RegValue v) {
+    RegSection& section = doc_.sections[current_];
     const QString folded = v.name.toCaseFolded();
-    auto it = valueIndex[current].constFind(folded);
-    if (it != valueIndex[current].constEnd()) {
-      section.entries[*it].value = v;
+    auto it = valueIndex_[current_].constFind(folded);
+    if (it != valueIndex_[current_].constEnd()) {
+      section.entries[*it].value = std::move(v);
     } else {
-      valueIndex[current].insert(folded, section.entries.size());
-      section.entries.append(RegEntry{true, v, {}});
+      valueIndex_[current_].insert(folded, section.entries.size());
+      section.entries.append(RegEntry{true, std::move(v), {}});
     }
   }
-  *out = std::move(doc);
-  return {};
+
+  RegDocument doc_;
+  QHash<QString, qsizetype> sectionIndex_;
+  QList<QHash<QString, qsizetype>> valueIndex_;
+  qsizetype current_ = -1;
+};
+
+}  // namespace
+
+int ParseRegFile(const QByteArray& bytes, RegDocument* out, int* errorLine) {
+  if (errorLine) *errorLine = 0;
+  if (bytes.size() > kRegMaxFileSize) return EFBIG;
+  QString text;
+  if (!DecodeText(bytes, &text) || text.contains(QChar(0))) return EILSEQ;
+
+  const QList<QStringView> lines = QStringView(text).split(u'\n');
+  if (lines.isEmpty() || lines[0].trimmed() != QLatin1String(kRegHeader)) {
+    if (errorLine) *errorLine = 1;
+    return EBADMSG;
+  }
+  RegReader reader;
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const qsizetype first = i;
+    if (!reader.readLine(lines, &i)) {
+      if (errorLine) *errorLine = int(first + 1);
+      return EBADMSG;
+    }
+  }
+  *out = reader.take();
+  return 0;
 }
 
 QByteArray SerializeRegFile(const RegDocument& doc) {

@@ -57,16 +57,10 @@ struct RegDocument {
   bool operator==(const RegDocument&) const = default;
 };
 
-enum class RegParseError { None, TooLarge, Encoding, Header, Syntax };
-
-struct RegParseResult {
-  RegParseError error = RegParseError::None;
-  int line = 0;  // 1-based line of a syntax error
-  bool ok() const { return error == RegParseError::None; }
-};
-
-// Any bytes in; on failure `doc` is left untouched.
-RegParseResult ParseRegFile(const QByteArray& bytes, RegDocument* doc);
+// Any bytes in. Returns 0, or EFBIG for a file over kRegMaxFileSize, EILSEQ for text that is
+// not UTF-8 or UTF-16LE, EBADMSG for a missing header or a line that does not parse (its
+// 1-based number in `*errorLine`). On failure `doc` is left untouched.
+[[nodiscard]] int ParseRegFile(const QByteArray& bytes, RegDocument* doc, int* errorLine = nullptr);
 // The UTF-8 text of the document; ParseRegFile reads it back to an equal document.
 QByteArray SerializeRegFile(const RegDocument& doc);
 
