@@ -28,6 +28,14 @@ for size in 16 22 24 32 48 64 128 256; do
   [ -e "$stage$icon" ] && [ "$(identify -format '%wx%h' "$stage$icon")" != "${size}x${size}" ] &&
     { echo "$icon is not ${size}x${size}" >&2; fail=1; }
 done
+# The sizes panels draw tray icons at are drawn pixel by pixel: a resampled picture would be soft,
+# with half-transparent pixels along every edge.
+for size in 16 22 24 32; do
+  icon=/usr/share/icons/hicolor/${size}x${size}/apps/brimvale.png
+  [ -e "$stage$icon" ] || continue
+  soft=$(convert "$stage$icon" -alpha extract -fx '(u>0)*(u<1)' -format '%[fx:round(mean*w*h)]' info:)
+  [ "$soft" = 0 ] || { echo "$icon has $soft half-transparent pixels" >&2; fail=1; }
+done
 scalable=/usr/share/icons/hicolor/scalable/apps/brimvale.svg
 need "$scalable"
 [ -e "$stage$scalable" ] && ! grep -q '<svg' "$stage$scalable" && { echo "$scalable is not SVG" >&2; fail=1; }

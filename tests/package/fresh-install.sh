@@ -2,7 +2,9 @@
 # Installs the built package with apt into a fresh, minimal Debian 12 root and checks it as a
 # newcomer would meet it: its dependencies come with it, the program answers --version, the
 # manual page is found, the desktop files are where the desktop looks; then purges it and checks
-# that none of its files is left and that nothing in the users' homes was touched.
+# that none of its files is left and that nothing in the users' homes was touched; last, on a
+# system that leaves /usr/share/doc out (dpkg path-exclude, as minimal and container images do),
+# the launchers still start the program through GLib, in the read-me's folder.
 # Run as root after `bash scripts/dev.sh package` (a few minutes; the first run also makes the
 # root with debootstrap):  bash tests/package/fresh-install.sh [dist/brimvale_2.0-1_amd64.deb]
 set -euo pipefail
@@ -31,9 +33,24 @@ if [ ! -f "$base/.ok" ]; then
 fi
 
 root=$(mktemp -d /tmp/brimvale-fresh.XXXXXX)
+launched=()
+# Never delete while anything is still mounted inside the root: a /dev or /sys bind that would
+# not unmount would take the machine's own with it. A lazy unmount detaches even a busy one, and
+# rm stays on the root's own file system whatever happens.
 cleanup() {
-  for m in sys dev proc; do umount -R "$root/$m" 2>/dev/null || true; done
-  rm -rf "$root"
+  local pid m
+  # Only a launched program still running there: its number may have gone to another process.
+  for pid in "${launched[@]}"; do
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$root/usr/bin/brimvale" ] && kill "$pid" 2>/dev/null
+  done
+  for m in sys dev proc; do
+    umount -R "$root/$m" 2>/dev/null || umount -R -l "$root/$m" 2>/dev/null || true
+  done
+  if grep -qE " $root(/| )" /proc/self/mounts; then
+    echo "mounts left under $root; not deleting it" >&2
+    return
+  fi
+  rm -rf --one-file-system "$root"
 }
 trap cleanup EXIT
 cp -a "$base/." "$root/"
@@ -116,5 +133,42 @@ while read -r path; do
 done <<<"$installed"
 [ "$(homes)" = "$homes_before" ] || bad "the package changed files in /home"
 
-[ $fail -eq 0 ] && echo "fresh install ok: $pkg installed with its dependencies, ran, purged without a trace"
+# Without /usr/share/doc. GLib's launcher (gio, as the desktops use it) changes to the entry's
+# Path= before it starts the program, and refuses to start it when that folder is missing.
+in_root 'mkdir -p /etc/dpkg/dpkg.cfg.d && echo "path-exclude=/usr/share/doc/*" >/etc/dpkg/dpkg.cfg.d/no-doc'
+in_root "apt-get install -y -q --no-install-recommends libglib2.0-bin /tmp/$pkg" >"$root.apt.log" 2>&1 ||
+  { cat "$root.apt.log"; bad "apt could not install $pkg without /usr/share/doc"; }
+rm -f "$root.apt.log"
+[ -e "$root/usr/share/doc/brimvale" ] && bad "/usr/share/doc/brimvale installed despite the path-exclude"
+# The program started by a launcher, found by a mark in its environment; prints its pid.
+launched_pid() {
+  local pid
+  for pid in $(pgrep -x brimvale); do
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$root/usr/bin/brimvale" ] || continue
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "BRIMVALE_FRESH_LAUNCH=$1" && { echo "$pid"; return 0; }
+  done
+  return 1
+}
+# A process that ended but whose parent has not collected it yet counts as ended.
+running() { [ -e "/proc/$1" ] && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
+for entry in /usr/share/applications/example.larchmoor.Brimvale.desktop /etc/xdg/autostart/brimvale.desktop; do
+  mark=$$-$RANDOM
+  # The program keeps what gio hands it as output, so that goes to a file, not to a pipe this
+  # script would wait on until the program ends.
+  in_root "mkdir -p -m 700 /tmp/run && cd / && XDG_RUNTIME_DIR=/tmp/run QT_QPA_PLATFORM=offscreen \
+    BRIMVALE_FRESH_LAUNCH=$mark timeout 20 gio launch $entry </dev/null >/tmp/launch.log 2>&1" ||
+    { bad "gio launch $entry: $(cat "$root/tmp/launch.log")"; continue; }
+  pid=
+  for _ in $(seq 100); do pid=$(launched_pid "$mark") && break; sleep 0.1; done
+  [ -n "$pid" ] || { bad "$entry started no program"; continue; }
+  launched+=("$pid")
+  cwd=$(readlink "/proc/$pid/cwd")
+  [ "$cwd" = "$root/usr/share/brimvale" ] || bad "$entry started the program in ${cwd#"$root"}"
+  [ -f "$cwd/readme.txt" ] || bad "no readme.txt where $entry starts the program"
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 100); do running "$pid" || break; sleep 0.1; done
+  running "$pid" && bad "the program $entry started did not end on SIGTERM"
+done
+
+[ $fail -eq 0 ] && echo "fresh install ok: $pkg installed with its dependencies, ran, purged without a trace, started from its launchers without /usr/share/doc"
 exit $fail
