@@ -30,10 +30,29 @@ if [ ! -f "$base/.ok" ]; then
   fi
 fi
 
+# Mount points at or below $1, deepest first (the table escapes space, tab, newline and
+# backslash as \ooo).
+mounts_under() {
+  local point
+  while read -r _ point _; do
+    point=$(printf '%b' "$point")
+    case "$point" in "$1" | "$1"/*) printf '%s\n' "$point" ;; esac
+  done </proc/self/mounts | sort -r
+}
 root=$(mktemp -d /tmp/brimvale-fresh.XXXXXX)
+# Never deletes while anything is mounted under the root: through the /dev or /sys bind, rm
+# would delete the machine's own. A busy mount is detached (lazily); if one still shows, the
+# root is left where it is.
 cleanup() {
   for m in sys dev proc; do umount -R "$root/$m" 2>/dev/null || true; done
-  rm -rf "$root"
+  mounts_under "$root" | while IFS= read -r point; do umount -l "$point" 2>/dev/null || true; done
+  local left
+  left=$(mounts_under "$root")
+  if [ -n "$left" ]; then
+    echo "not deleting $root: still mounted there: ${left//$'\n'/ }" >&2
+    return 0
+  fi
+  rm -rf --one-file-system "$root"
 }
 trap cleanup EXIT
 cp -a "$base/." "$root/"
