@@ -71,8 +71,7 @@ TEST(EndRunWhenClosed, RefusedCloseKeepsRunningAcceptedCloseEndsAfterTheWindowIs
   closing->show();
   closing->deleteLater();
   EXPECT_TRUE(closing->close());
-  QTest::qWait(20);
-  EXPECT_TRUE(guard.isNull());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }));
   EXPECT_TRUE(goneWhenEnded);
   EXPECT_EQ(ended, 2);
 }

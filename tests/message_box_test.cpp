@@ -102,7 +102,7 @@ TEST_F(ErrorReportTest, ErrorsRaisedWhileOneIsShowingAreNotStacked) {
   SeenBox seen;
   AnswerNextBox(&seen, [&](QMessageBox* box) {
     failing.start();
-    QTest::qWait(100);
+    (void)QTest::qWaitFor([&] { return raised > 3; });
     for (QWidget* w : QApplication::topLevelWidgets())
       if (qobject_cast<QMessageBox*>(w) && w->isVisible()) ++boxesOpen;
     mostOpen = boxesOpen;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLocale>
 #include <QSignalSpy>
@@ -269,13 +270,19 @@ TEST_F(SpinEditTest, AHeldButtonRepeatsAfterADelay) {
   EXPECT_EQ(spin_->upButton()->autoRepeatDelay(), 400);
   EXPECT_EQ(spin_->upButton()->autoRepeatInterval(), 100);
   spin_->setText("10");
+  QElapsedTimer held;
+  qint64 firstStepMs = -1;
+  QObject::connect(spin_, &TSpinEdit::changed, spin_, [&] {
+    if (firstStepMs < 0) firstStepMs = held.elapsed();
+  });
+  held.start();
   QTest::mousePress(spin_->upButton(), Qt::LeftButton);
-  QTest::qWait(250);
-  EXPECT_EQ(spin_->text(), "10");  // nothing before the delay
-  QTest::qWait(500);
+  // The step after the delay and one repeat, however long a busy machine takes to get there.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return spin_->text().toInt() >= 12; }));
   QTest::mouseRelease(spin_->upButton(), Qt::LeftButton);
-  // At least the step after 400 ms, one repeat and the one on release; timing on a busy machine
-  // may add or drop repeats, never make them earlier.
+  // Qt's coarse timers may fire up to 5% early.
+  EXPECT_GE(firstStepMs, 380) << "a step before the delay";
+  // Then the one on release; timing may add repeats, never make them earlier.
   EXPECT_GE(spin_->text().toInt(), 13);
   EXPECT_LE(spin_->text().toInt(), 16);
 }

@@ -79,7 +79,9 @@ class ScratchDir {
   ~ScratchDir() {
     for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
     if (!path_.empty()) {
-      std::string cmd = "chmod -R u+rwx " + Quote(path_) + " 2>/dev/null; rm -rf " + Quote(path_);
+      // --one-file-system: a mount left inside is never walked into.
+      std::string cmd = "chmod -R u+rwx " + Quote(path_) +
+                        " 2>/dev/null; rm -rf --one-file-system " + Quote(path_);
       (void)std::system(cmd.c_str());
     }
   }

@@ -19,7 +19,7 @@ struct OpenCommand {
 // errno value that refuses the target: ENOENT and the like from the file system for a missing
 // file, EPROTONOSUPPORT for any other scheme, EINVAL for an address that does not parse, ENOPKG
 // when xdg-open is not installed.
-int PrepareOpen(const QString& target, OpenCommand* command);
+[[nodiscard]] int PrepareOpen(const QString& target, OpenCommand* command);
 
 // Starts a command detached from this program; false when it could not be started.
 using Launcher = std::function<bool(const OpenCommand& command)>;
@@ -27,6 +27,6 @@ bool StartDetached(const OpenCommand& command);
 
 // PrepareOpen, then the launcher (StartDetached unless one is handed in). Returns 0 or an errno
 // value (EIO when the handler would not start).
-int OpenWithDefaultHandler(const QString& target, const Launcher& launch = {});
+[[nodiscard]] int OpenWithDefaultHandler(const QString& target, const Launcher& launch = {});
 
 }  // namespace brim

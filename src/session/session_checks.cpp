@@ -31,32 +31,30 @@ constexpr int kSessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // client leaves, an X server resets, and the application's connection would wait that out.
 xcb_connection_t* g_displayCheck = nullptr;
 
-enum class Connect { Connected, Refused, Timeout };
-
 // Connects a local stream socket to `path` (`abstract`: in the abstract namespace) within the
-// deadline; the socket is left non-blocking.
-Connect ConnectLocal(const UniqueFd& fd, const QByteArray& path, bool abstract,
-                     const QDeadlineTimer& deadline) {
+// deadline; the socket is left non-blocking. Returns 0, ETIMEDOUT when the peer took no
+// connection in time, or the errno value that refused it.
+[[nodiscard]] int ConnectLocal(const UniqueFd& fd, const QByteArray& path, bool abstract,
+                               const QDeadlineTimer& deadline) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   const size_t offset = abstract ? 1 : 0;
-  if (fd.get() < 0 || path.isEmpty() || size_t(path.size()) + offset >= sizeof addr.sun_path)
-    return Connect::Refused;
+  if (fd.get() < 0) return EBADF;
+  if (path.isEmpty() || size_t(path.size()) + offset >= sizeof addr.sun_path) return EINVAL;
   std::memcpy(addr.sun_path + offset, path.constData(), size_t(path.size()));
   const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + size_t(path.size()) +
                                 (abstract ? 0 : 1));
-  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), length) == 0)
-    return Connect::Connected;
+  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), length) == 0) return 0;
   // A listener that no longer accepts leaves its queue full: that is a hung peer, not an absent
   // one.
-  if (errno == EAGAIN) return Connect::Timeout;
-  if (errno != EINPROGRESS) return Connect::Refused;
+  if (errno == EAGAIN) return ETIMEDOUT;
+  if (errno != EINPROGRESS) return errno;
   pollfd p{fd.get(), POLLOUT, 0};
-  if (::poll(&p, 1, int(deadline.remainingTime())) <= 0) return Connect::Timeout;
+  if (::poll(&p, 1, int(deadline.remainingTime())) <= 0) return ETIMEDOUT;
   int error = 0;
   socklen_t size = sizeof error;
-  ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &size);
-  return error == 0 ? Connect::Connected : Connect::Refused;
+  if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0) return errno;
+  return error;
 }
 
 QByteArray Unescape(const QByteArray& value) { return QByteArray::fromPercentEncoding(value); }
@@ -142,7 +140,7 @@ bool WaylandDisplayAnswers() {
   }
   // Closed on every return path; Qt's children must not inherit it.
   const UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  return ConnectLocal(fd, name, false, QDeadlineTimer(1000)) == Connect::Connected;
+  return ConnectLocal(fd, name, false, QDeadlineTimer(1000)) == 0;
 }
 
 // Whether Qt's plugin `name` (options after ':' dropped) would open.
@@ -225,14 +223,8 @@ BusState ProbeSessionBus(int timeoutMs) {
   }
   // By hand rather than through libdbus or QtDBus: neither bounds the handshake in time.
   const UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  switch (ConnectLocal(fd, bus.path, bus.abstract, deadline)) {
-    case Connect::Connected:
-      break;
-    case Connect::Refused:
-      return BusState::Unusable;
-    case Connect::Timeout:
-      return BusState::Silent;
-  }
+  if (const int error = ConnectLocal(fd, bus.path, bus.abstract, deadline))
+    return error == ETIMEDOUT ? BusState::Silent : BusState::Unusable;
   // A zero byte, then the first authentication line; any line back shows a live bus.
   QByteArray uid = QByteArray::number(::geteuid()).toHex();
   const QByteArray hello = QByteArray(1, '\0') + "AUTH EXTERNAL " + uid + "\r\n";
