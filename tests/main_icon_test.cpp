@@ -14,7 +14,7 @@ namespace {
 QIcon AllPictures() {
   brim::InitResources();
   QIcon icon;
-  for (int side : {16, 32, 48, 64, 128, 256}) {
+  for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
     QImageReader reader(QStringLiteral(":/icons/brimvale-%1.png").arg(side), "png");
     icon.addPixmap(QPixmap::fromImage(reader.read()));
   }
@@ -44,6 +44,20 @@ TEST(MainIcon, HandsOutWhatTheIconWithEveryPictureWould) {
       EXPECT_EQ(lazy.pixmap(size, mode).toImage(), full.pixmap(size, mode).toImage());
       EXPECT_EQ(Painted(lazy, size, mode), Painted(full, size, mode));
     }
+  }
+}
+
+// Panels draw tray icons at these sizes: each gets its own drawn picture, not a resampled one.
+TEST(MainIcon, PanelSizesGetTheirDrawnPicture) {
+  const QIcon icon = brim::MainIcon();
+  for (int side : {16, 22, 24, 32}) {
+    SCOPED_TRACE(side);
+    const QImage drawn = QImage(QStringLiteral(":/icons/brimvale-%1.png").arg(side))
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(icon.pixmap(QSize(side, side))
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              drawn);
   }
 }
 

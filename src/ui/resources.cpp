@@ -29,7 +29,7 @@ QPixmap ReadPng(const QString& path) {
   return QPixmap::fromImage(reader.read());
 }
 
-constexpr int kMainIconSizes[] = {16, 32, 48, 64, 128, 256};
+constexpr int kMainIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 // The program icon with each size's picture decoded when a size it serves is first asked for.
 // The tray wants small sizes only; the large ones (a quarter MiB for 256 px) are decoded only
