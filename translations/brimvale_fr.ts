@@ -193,7 +193,7 @@
     </message>
     <message>
         <source>Apply</source>
-        <translation>Appliquer</translation>
+        <translation>Valider</translation>
     </message>
     <message>
         <source>&amp;File</source>

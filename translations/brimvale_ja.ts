@@ -26,7 +26,7 @@
     <message numerus="yes">
         <source>Are you sure you want to permanently delete all %1 items in the trash?</source>
         <translation>
-            <numerusform>ゴミ箱内のすべてのアイテム (%1 個) を完全に削除しますか?</numerusform>
+            <numerusform>ゴミ箱内の %1 個のアイテムをすべて完全に削除しますか?</numerusform>
         </translation>
     </message>
     <message>
@@ -109,7 +109,7 @@
     </message>
     <message>
         <source>Web site:</source>
-        <translation>Web サイト:</translation>
+        <translation>サイト:</translation>
     </message>
     <message>
         <source>E-mail:</source>
