@@ -126,7 +126,8 @@ class TranslatedLayout : public ::testing::TestWithParam<Language> {
         const QRect contents =
             button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         const int text = button->fontMetrics().horizontalAdvance(Plain(button->text()));
-        EXPECT_LE(text, contents.width())
+        // Two pixels clear of the bevel on each side, as the English texts are.
+        EXPECT_LE(text + 4, contents.width())
             << lang << ": " << Name(w) << " \"" << button->text().toStdString() << "\"";
       }
       const bool leaf = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
@@ -139,7 +140,11 @@ class TranslatedLayout : public ::testing::TestWithParam<Language> {
       EXPECT_TRUE(room.contains(needed))
           << lang << ": " << Name(w) << " needs " << needed.width() << " px from x " << needed.x()
           << ", its parent is " << room.right() + 1 << " wide";
-      leaves.emplace_back(w, QRect(parent->mapTo(window, needed.topLeft()), needed.size()));
+      // A label keeps a pixel clear on either side: texts that touch read as one. (A check box's
+      // size hint has its own room past the text.)
+      const int clear = qobject_cast<QLabel*>(w) ? 1 : 0;
+      leaves.emplace_back(w, QRect(parent->mapTo(window, needed.topLeft()), needed.size())
+                                 .adjusted(-clear, 0, clear, 0));
     }
     for (size_t i = 0; i < leaves.size(); ++i)
       for (size_t j = i + 1; j < leaves.size(); ++j)

@@ -189,7 +189,7 @@
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation>&amp;Annuleer</translation>
+        <translation>&amp;Afbreken</translation>
     </message>
     <message>
         <source>Apply</source>
