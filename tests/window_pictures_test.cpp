@@ -9,6 +9,7 @@
 #include "support/memory_registry.h"
 #include "ui/about_f.h"
 #include "ui/brimvale_f.h"
+#include "ui/readable_style.h"
 #include "ui/translations.h"
 #include "ui/window_helpers.h"
 
@@ -82,6 +83,7 @@ TEST(WindowPictures, SavesEachWindow) {
   const QDir dir(folder);
   ASSERT_TRUE(dir.exists());
   std::cout << "language: " << brim::InstallTranslations().toStdString() << "\n";
+  brim::InstallReadableStyle();  // as the program does
   QApplication::setPalette(Theme(qEnvironmentVariable("BRIMVALE_PICTURES_THEME")));
 
   MemoryRegistry store;

@@ -9,6 +9,7 @@
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 #include "ui/brimvale_f.h"
+#include "ui/readable_style.h"
 #include "ui/translations.h"
 
 #include <QApplication>
@@ -118,6 +119,7 @@ int BrimvaleMain(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(BRIMVALE_APP_ID));
   QApplication::setQuitOnLastWindowClosed(false);
   (void)InstallTranslations();
+  InstallReadableStyle();
 
   // A later copy only hands its command to the running one; it reads and writes no settings.
   SingleInstance instance(RuntimeDirectory(), InstanceName(QStringLiteral("TfrmBrimvale"), title,
