@@ -2,7 +2,9 @@
 // without them, and in each language every text of the fixed layouts fits its control and every
 // window's access keys differ. Measured with the fonts the tests draw with.
 #include "ui/translations.h"
+#include "cleaning/variant_number.h"
 #include "platform/empty_dialogs.h"
+#include "platform/message_box.h"
 #include "support/fake_shell.h"
 #include "support/fake_timer.h"
 #include "support/memory_registry.h"
@@ -238,6 +240,25 @@ TEST(Translations, PluralFormsFollowTheCount) {
   EXPECT_EQ(question(5), "Окончательно удалить все 5 объектов из корзины?");
   EXPECT_EQ(question(21), "Окончательно удалить 21 объект из корзины?");
   EXPECT_EQ(question(5000000000), "Окончательно удалить все 5000000000 объектов из корзины?");
+}
+
+// The program's own error texts are shown translated; a text it does not know, as it came.
+TEST(Translations, ErrorReportsSpeakTheLanguage) {
+  const EnglishAfter english;
+  ASSERT_EQ(brim::InstallTranslations(QLocale(QStringLiteral("de"))), QStringLiteral("de"));
+  const auto shown = [](const char* message) {
+    QString text;
+    QTimer::singleShot(0, qApp, [&text] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      text = box->text() + u'|' + box->buttons().value(0)->text();
+      box->buttons().value(0)->click();
+    });
+    EXPECT_TRUE(brim::ShowErrorReport(QString::fromLatin1(message)));
+    return text.toStdString();
+  };
+  EXPECT_EQ(shown(brim::kInvalidVariantConversion), "Ungültige Variant-Typumwandlung.|OK");
+  EXPECT_EQ(shown("No such file or directory"), "No such file or directory.|OK");
 }
 
 // English is the source: no catalogue, and the texts exactly as written.
