@@ -211,7 +211,7 @@
     </message>
     <message>
         <source>Empty &amp;Both</source>
-        <translation>Очистить &amp;оба</translation>
+        <translation>Очистить &amp;всё</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
