@@ -18,8 +18,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/res/icons/brimvale.svg
 
 install(FILES ${CMAKE_SOURCE_DIR}/readme.txt DESTINATION ${BRIMVALE_README_SUBDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/readme.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brimvale)
-install(FILES ${CMAKE_SOURCE_DIR}/res/${BRIMVALE_APP_ID}.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# With its translations merged in (po/).
+install(FILES ${BRIMVALE_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/res/brimvale.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The launchers name absolute paths, so they are written at install time, when the final prefix
@@ -28,7 +28,7 @@ set(_brimvale_desktop ${CMAKE_BINARY_DIR}/desktop/brimvale.desktop)
 install(CODE "
   set(BRIMVALE_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
   set(BRIMVALE_READMEDIR \"\${CMAKE_INSTALL_PREFIX}/${BRIMVALE_README_SUBDIR}\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/res/brimvale.desktop.in\" \"${_brimvale_desktop}\" @ONLY)
+  configure_file(\"${BRIMVALE_DESKTOP_TEMPLATE}\" \"${_brimvale_desktop}\" @ONLY)
 ")
 # The menu's launcher is named by the application id, which the AppStream metadata and the
 # program's windows refer to; the autostart entry keeps the name users hide it by.

@@ -10,12 +10,13 @@ JOBS="${JOBS:-$(nproc)}"
 # a window manager, a Wayland compositor, the launcher validator).
 PACKAGES=(
   cmake g++ make pkg-config ccache git
-  qt6-base-dev qt6-base-dev-tools libgl-dev libcanberra-dev libcanberra0 zlib1g-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools gettext libgl-dev libcanberra-dev libcanberra0 zlib1g-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   clang-format clang-tidy cppcheck
   xvfb xauth x11-utils xdotool trayer imagemagick dbus dbus-x11 openbox wmctrl
   trash-cli libglib2.0-bin python3 python3-gi gir1.2-gtk-3.0
   qt6-qpa-plugins fonts-dejavu-core
+  qt6-translations-l10n fonts-wqy-microhei
   xdg-utils gvfs
   fonts-urw-base35
   desktop-file-utils appstream groff-base

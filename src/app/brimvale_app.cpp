@@ -9,6 +9,8 @@
 #include "session/termination_signals.h"
 #include "store/reg_file.h"
 #include "ui/brimvale_f.h"
+#include "ui/readable_style.h"
+#include "ui/translations.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -116,6 +118,8 @@ int BrimvaleMain(int argc, char** argv) {
   // Lets docks and Wayland compositors match our windows to the installed launcher.
   QGuiApplication::setDesktopFileName(QStringLiteral(BRIMVALE_APP_ID));
   QApplication::setQuitOnLastWindowClosed(false);
+  (void)InstallTranslations();
+  InstallReadableStyle();
 
   // A later copy only hands its command to the running one; it reads and writes no settings.
   SingleInstance instance(RuntimeDirectory(), InstanceName(QStringLiteral("TfrmBrimvale"), title,

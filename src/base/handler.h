@@ -25,7 +25,7 @@ bool RunHandler(F&& handler) noexcept {
   } catch (const std::exception& e) {
     ReportError(QString::fromUtf8(e.what()));
   } catch (...) {
-    ReportError(QStringLiteral("Unknown error"));
+    ReportError(QStringLiteral(QT_TRANSLATE_NOOP("ErrorReport", "Unknown error")));
   }
   return false;
 }

@@ -25,7 +25,8 @@ void MinuteSchedule::ArmSchedule(bool on, const QString& text) {
 }
 
 void MinuteSchedule::tmrDocsTimer() {
-  if (!minutes_) throw std::runtime_error("Invalid variant operation");
+  if (!minutes_)
+    throw std::runtime_error(QT_TRANSLATE_NOOP("ErrorReport", "Invalid variant operation"));
   // Both comparisons are numeric; a period that is negative, fractional or above 255 simply
   // never equals the counter.
   const double minutes = VariantToDouble(*minutes_);

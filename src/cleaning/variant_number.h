@@ -13,7 +13,8 @@
 namespace brim {
 
 // The message of the error thrown when a text does not convert.
-inline constexpr const char* kInvalidVariantConversion = "Invalid variant type conversion";
+inline constexpr const char* kInvalidVariantConversion =
+    QT_TRANSLATE_NOOP("ErrorReport", "Invalid variant type conversion");
 
 // Throws std::runtime_error(kInvalidVariantConversion) when `text` is not a number.
 double VariantToDouble(const QString& text);

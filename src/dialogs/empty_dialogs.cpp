@@ -4,6 +4,7 @@
 #include "dialogs/message_box.h"
 #include "trash/trash.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -15,7 +16,12 @@ namespace brim {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Empty Trash");
+// The texts' translation context: the dialogs belong to no class of their own.
+QString Tr(const char* text, int n = -1) {
+  return QCoreApplication::translate("EmptyTrash", text, nullptr, n);
+}
+
+QString Title() { return Tr(QT_TRANSLATE_NOOP("EmptyTrash", "Empty Trash")); }
 
 // Names may hold any byte, newlines included: shown one to a line, control characters masked.
 QString Printable(const std::string& path) {
@@ -26,23 +32,29 @@ QString Printable(const std::string& path) {
 }
 
 QString ProgressText(uint64_t done, int64_t total) {
-  if (total < 0) return QStringLiteral("Deleting items: %1 done").arg(done);
-  return QStringLiteral("Deleting items: %1 of %2").arg(done).arg(total);
+  if (total < 0) return Tr(QT_TRANSLATE_NOOP("EmptyTrash", "Deleting items: %1 done")).arg(done);
+  return Tr(QT_TRANSLATE_NOOP("EmptyTrash", "Deleting items: %1 of %2")).arg(done).arg(total);
 }
 
 }  // namespace
 
 QString EmptyQuestionText(int64_t items) {
   if (items < 0)
-    return QStringLiteral("Are you sure you want to permanently delete all items in the trash?");
+    return Tr(QT_TRANSLATE_NOOP(
+        "EmptyTrash", "Are you sure you want to permanently delete all items in the trash?"));
   if (items == 1)
-    return QStringLiteral("Are you sure you want to permanently delete the 1 item in the trash?");
-  return QStringLiteral("Are you sure you want to permanently delete all %1 items in the trash?")
+    return Tr(QT_TRANSLATE_NOOP(
+        "EmptyTrash", "Are you sure you want to permanently delete the 1 item in the trash?"));
+  // The count picks the plural form; %1 carries it in full, past what an int holds.
+  return Tr(QT_TRANSLATE_N_NOOP("EmptyTrash",
+                                "Are you sure you want to permanently delete all %1 items in "
+                                "the trash?"),
+            int(std::min<int64_t>(items, INT_MAX)))
       .arg(items);
 }
 
 bool AskEmptyTrash(QWidget* owner, int64_t items) {
-  auto* box = new QMessageBox(QMessageBox::Question, kTitle, EmptyQuestionText(items),
+  auto* box = new QMessageBox(QMessageBox::Question, Title(), EmptyQuestionText(items),
                               QMessageBox::Yes | QMessageBox::No, owner);
   box->setObjectName(QString::fromLatin1(kEmptyQuestionName));
   // Deleting for good is never what a stray Enter does: Enter and Escape answer No.
@@ -55,10 +67,11 @@ bool AskEmptyTrash(QWidget* owner, int64_t items) {
 EmptyProgressWindow::EmptyProgressWindow(QWidget* owner, int64_t total,
                                          std::function<void()> onCancel, int showDelayMs)
     : total_(total) {
-  auto* dialog = new QProgressDialog(ProgressText(0, total), QStringLiteral("Cancel"), 0,
-                                     total < 0 ? 0 : int(std::min<int64_t>(total, INT_MAX)), owner);
+  auto* dialog =
+      new QProgressDialog(ProgressText(0, total), Tr(QT_TRANSLATE_NOOP("EmptyTrash", "Cancel")), 0,
+                          total < 0 ? 0 : int(std::min<int64_t>(total, INT_MAX)), owner);
   dialog->setObjectName(QString::fromLatin1(kEmptyProgressName));
-  dialog->setWindowTitle(kTitle);
+  dialog->setWindowTitle(Title());
   // Modeless: the program's timers, tray and menus go on working while the trash empties.
   dialog->setWindowModality(Qt::NonModal);
   dialog->setAutoClose(false);
@@ -80,7 +93,7 @@ void EmptyProgressWindow::setDone(uint64_t done) {
 
 void EmptyProgressWindow::setCancelling() {
   if (!dialog_) return;
-  dialog_->setLabelText(QStringLiteral("Stopping after the current item..."));
+  dialog_->setLabelText(Tr(QT_TRANSLATE_NOOP("EmptyTrash", "Stopping after the current item...")));
 }
 
 void EmptyProgressWindow::cancel() {
@@ -90,19 +103,23 @@ void EmptyProgressWindow::cancel() {
 
 QString EmptyFailureText(const EmptyResult& result) {
   QString text = result.itemsFailed == 1
-                     ? QStringLiteral("1 item could not be deleted.")
-                     : QStringLiteral("%1 items could not be deleted.").arg(result.itemsFailed);
-  if (result.itemsFailed == 0) text = QStringLiteral("Some files could not be deleted.");
+                     ? Tr(QT_TRANSLATE_NOOP("EmptyTrash", "1 item could not be deleted."))
+                     : Tr(QT_TRANSLATE_N_NOOP("EmptyTrash", "%1 items could not be deleted."),
+                          int(std::min<uint64_t>(result.itemsFailed, INT_MAX)))
+                           .arg(result.itemsFailed);
+  if (result.itemsFailed == 0)
+    text = Tr(QT_TRANSLATE_NOOP("EmptyTrash", "Some files could not be deleted."));
   for (const EmptyFailure& failure : result.failures) {
     const QString reason = SystemErrorText(failure.error);
     text += u'\n' + Printable(failure.path) + QStringLiteral(": ") +
-            (reason.isEmpty() ? QStringLiteral("error %1").arg(failure.error) : reason);
+            (reason.isEmpty() ? Tr(QT_TRANSLATE_NOOP("EmptyTrash", "error %1")).arg(failure.error)
+                              : reason);
   }
   return text;
 }
 
 void ReportEmptyFailures(QWidget* owner, const EmptyResult& result) {
-  auto* box = new QMessageBox(QMessageBox::Warning, kTitle, EmptyFailureText(result),
+  auto* box = new QMessageBox(QMessageBox::Warning, Title(), EmptyFailureText(result),
                               QMessageBox::Ok, owner);
   box->setObjectName(QString::fromLatin1(kEmptyReportName));
   box->setTextFormat(Qt::PlainText);  // names are shown as they are, never as markup

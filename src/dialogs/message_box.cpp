@@ -2,6 +2,7 @@
 
 #include "base/handler.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -50,7 +51,8 @@ void RunBox(QMessageBox::Icon icon, const QString& text) {
   box->setTextFormat(Qt::PlainText);
   box->setText(text);
   box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
-  QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  QPushButton* ok =
+      box->addButton(QCoreApplication::translate("MessageBox", "OK"), QMessageBox::AcceptRole);
   box->setDefaultButton(ok);
   box->setEscapeButton(ok);
   RunModalBox(box);
@@ -78,7 +80,10 @@ bool ShowErrorReport(const QString& message) {
   struct Reset {
     ~Reset() { gReportShowing = false; }
   } reset;
-  RunBox(QMessageBox::Critical, message + u'.');
+  // The texts the program's own errors carry are marked in the "ErrorReport" context; any other
+  // (a library's) is shown as it came.
+  RunBox(QMessageBox::Critical,
+         QCoreApplication::translate("ErrorReport", message.toUtf8().constData()) + u'.');
   return true;
 }
 

@@ -37,7 +37,12 @@ struct LinuxShell::Impl {
   explicit Impl(Environment e) : env(std::move(e)), homeCounter(env.trash.homeTrash) {
     if (!env.confirm) env.confirm = AskEmptyTrash;
     if (!env.report) env.report = ReportEmptyFailures;
-    if (!env.playSound) env.playSound = [] { PlayEventSound("trash-empty", "Trash emptied"); };
+    if (!env.playSound)
+      env.playSound = [] {
+        // The sound's description is what a screen reader or sound log says for it.
+        const QByteArray text = QCoreApplication::translate("LinuxShell", "Trash emptied").toUtf8();
+        PlayEventSound("trash-empty", text.constData());
+      };
     if (!env.count) env.count = [](const auto& dirs) { return CountTrashItems(dirs); };
     if (!env.empty)
       env.empty = [](const auto& dirs, const auto& c) { return EmptyTrashDirectories(dirs, c); };

@@ -31,6 +31,7 @@ TAboutBox::TAboutBox(QWidget* owner, brim::ShellServices& shell, CursorLoader lo
   for (QLabel* label : findChildren<QLabel*>())
     if (label != ui->ProgramIcon) label->adjustSize();
   for (QLabel* link : {ui->lblWebsite, ui->lblEmail}) link->installEventFilter(this);
+  ShowLinkColours();
 
   connect(ui->cmdReadme, &QAbstractButton::clicked, this, [this] { UrlMailClick(ui->cmdReadme); });
   connect(ui->cmdClose, &QAbstractButton::clicked, this, &TAboutBox::cmdCloseClick);
@@ -71,6 +72,21 @@ void TAboutBox::UrlMailClick(QObject* sender) {
 }
 
 void TAboutBox::cmdCloseClick() { done(QDialog::Accepted); }
+
+void TAboutBox::ShowLinkColours() {
+  const QColor colour = brim::ReadableLinkColour(palette());
+  for (QLabel* link : {ui->lblWebsite, ui->lblEmail}) {
+    QPalette p = link->palette();
+    p.setColor(QPalette::WindowText, colour);
+    link->setPalette(p);
+  }
+}
+
+void TAboutBox::changeEvent(QEvent* event) {
+  // A theme switched while the box is open brings its own link colour.
+  if (event->type() == QEvent::PaletteChange) ShowLinkColours();
+  QDialog::changeEvent(event);
+}
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
   // Labels have no click of their own: a left release over the label is one.

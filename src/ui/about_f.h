@@ -37,10 +37,14 @@ class TAboutBox : public QDialog {
   void cmdCloseClick();
 
  protected:
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The links in the palette's link colour, kept readable on the window's background.
+  void ShowLinkColours();
+
   std::unique_ptr<Ui::TAboutBox> ui;
   brim::ShellServices& shell_;
   CursorLoader loadLinkCursor_;

@@ -183,8 +183,8 @@ TfrmBrimvale::~TfrmBrimvale() {
 namespace {
 
 // No item has a shortcut key; the ampersands give the menus' own access keys.
-QAction* MenuItem(QMenu* menu, const char* name, const char* caption) {
-  QAction* action = menu->addAction(QString::fromLatin1(caption));
+QAction* MenuItem(QMenu* menu, const char* name, const QString& caption) {
+  QAction* action = menu->addAction(caption);
   action->setObjectName(QString::fromLatin1(name));
   return action;
 }
@@ -200,32 +200,32 @@ QAction* MenuSeparator(QMenu* menu, const char* name) {
 void TfrmBrimvale::CreateMainMenu() {
   MainMenu1 = menuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-  mnuFile = MainMenu1->addMenu(QStringLiteral("&File"));
+  mnuFile = MainMenu1->addMenu(tr("&File"));
   mnuFile->setObjectName(QStringLiteral("mnuFile"));
-  mnuBrimvale = MenuItem(mnuFile, "mnuBrimvale", "Empty Recent &Docs");
-  mnuEmptyBin = MenuItem(mnuFile, "mnuEmptyBin", "Empty &Recycling Bin");
+  mnuBrimvale = MenuItem(mnuFile, "mnuBrimvale", tr("Empty Recent &Docs"));
+  mnuEmptyBin = MenuItem(mnuFile, "mnuEmptyBin", tr("Empty &Recycling Bin"));
   N3 = MenuSeparator(mnuFile, "N3");
-  mnuEmptyBoth = MenuItem(mnuFile, "mnuEmptyBoth", "Empty &Both");
+  mnuEmptyBoth = MenuItem(mnuFile, "mnuEmptyBoth", tr("Empty &Both"));
   N1 = MenuSeparator(mnuFile, "N1");
-  mnuExit = MenuItem(mnuFile, "mnuExit", "E&xit");
+  mnuExit = MenuItem(mnuFile, "mnuExit", tr("E&xit"));
   mnuFile->setDefaultAction(mnuEmptyBoth);  // drawn bold
-  mnuHelp = MainMenu1->addMenu(QStringLiteral("&Help"));
+  mnuHelp = MainMenu1->addMenu(tr("&Help"));
   mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-  mnuAbout = MenuItem(mnuHelp, "mnuAbout", "&About");
+  mnuAbout = MenuItem(mnuHelp, "mnuAbout", tr("&About"));
 }
 
 void TfrmBrimvale::CreatePopupMenu() {
   popupMenu_ = std::make_unique<QMenu>();
   PopupMenu1 = popupMenu_.get();
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  mnuBrimvalePop = MenuItem(PopupMenu1, "mnuBrimvalePop", "Empty Recent &Docs");
-  mnuEmptyBinPop = MenuItem(PopupMenu1, "mnuEmptyBinPop", "Empty &Recycling Bin");
+  mnuBrimvalePop = MenuItem(PopupMenu1, "mnuBrimvalePop", tr("Empty Recent &Docs"));
+  mnuEmptyBinPop = MenuItem(PopupMenu1, "mnuEmptyBinPop", tr("Empty &Recycling Bin"));
   N4 = MenuSeparator(PopupMenu1, "N4");
-  mnuEmptyBothPop = MenuItem(PopupMenu1, "mnuEmptyBothPop", "Empty &Both");
+  mnuEmptyBothPop = MenuItem(PopupMenu1, "mnuEmptyBothPop", tr("Empty &Both"));
   N5 = MenuSeparator(PopupMenu1, "N5");
-  mnuOptionsPop = MenuItem(PopupMenu1, "mnuOptionsPop", "&Options");
+  mnuOptionsPop = MenuItem(PopupMenu1, "mnuOptionsPop", tr("&Options"));
   N6 = MenuSeparator(PopupMenu1, "N6");
-  mnuExitPop = MenuItem(PopupMenu1, "mnuExitPop", "E&xit");
+  mnuExitPop = MenuItem(PopupMenu1, "mnuExitPop", tr("E&xit"));
 }
 
 void TfrmBrimvale::FormCreate() {
@@ -364,7 +364,7 @@ void TfrmBrimvale::FormDblClick() {
   if (cleaner_.RecycleBinHasItems())
     cleaner_.EmptyRecycleBin();
   else
-    brim::ShowPlainMessage(QStringLiteral("Already Empty"));
+    brim::ShowPlainMessage(tr("Already Empty"));
 }
 
 // The commands act whatever the options select.

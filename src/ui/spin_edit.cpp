@@ -41,8 +41,8 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     Qt::ArrowType arrow;
     const char* name;
     void (TSpinEdit::*step)();
-  } buttons[] = {{up_, Qt::UpArrow, "Up", &TSpinEdit::StepUp},
-                 {down_, Qt::DownArrow, "Down", &TSpinEdit::StepDown}};
+  } buttons[] = {{up_, Qt::UpArrow, QT_TR_NOOP("Up"), &TSpinEdit::StepUp},
+                 {down_, Qt::DownArrow, QT_TR_NOOP("Down"), &TSpinEdit::StepDown}};
   for (const auto& b : buttons) {
     b.button->setArrowType(b.arrow);
     b.button->setFocusPolicy(Qt::NoFocus);

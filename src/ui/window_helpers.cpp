@@ -1,7 +1,11 @@
 #include "ui/window_helpers.h"
 
+#include <QPalette>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace brim {
 
@@ -17,6 +21,42 @@ void CentreOnScreen(QWidget& window, const QScreen* screen) {
   if (!screen) return;
   window.move(screen->availableGeometry().center() -
               QPoint(window.width() / 2, window.height() / 2));
+}
+
+namespace {
+
+double Luminance(const QColor& colour) {
+  const auto channel = [](float c) {
+    return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const QColor rgb = colour.toRgb();
+  return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) +
+         0.0722 * channel(rgb.blueF());
+}
+
+constexpr double kReadableContrast = 4.5;
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableLinkColour(const QPalette& palette) {
+  const QColor background = palette.color(QPalette::Window);
+  QColor link = palette.color(QPalette::Link);
+  if (ContrastRatio(link, background) >= kReadableContrast) return link;
+  // Towards white on a dark background, towards black on a light one, keeping the hue.
+  const bool dark = Luminance(background) < 0.18;
+  float h = 0, s = 0, l = 0, a = 0;
+  link.toHsl().getHslF(&h, &s, &l, &a);
+  for (int step = 0; step < 20; ++step) {
+    l = std::clamp(l + (dark ? 0.05f : -0.05f), 0.0f, 1.0f);
+    const QColor candidate = QColor::fromHslF(h, s, l, a);
+    if (ContrastRatio(candidate, background) >= kReadableContrast) return candidate.toRgb();
+  }
+  return palette.color(QPalette::WindowText);
 }
 
 }  // namespace brim

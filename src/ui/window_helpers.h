@@ -1,8 +1,10 @@
 #pragma once
 // Small helpers the program's own windows share.
+#include <QColor>
 #include <QFont>
 #include <QStringList>
 
+class QPalette;
 class QScreen;
 class QWidget;
 
@@ -15,5 +17,13 @@ QFont FormFont(const QStringList& fallbacks);
 // Moves `window` so that its centre is the centre of the screen's free area (nothing without a
 // screen). Its size must be final.
 void CentreOnScreen(QWidget& window, const QScreen* screen);
+
+// The palette's link colour, made lighter or darker where it would stand out too little from
+// the window's background (contrast under 4.5:1, as a dark palette with the default blue link
+// gives): links stay readable under light, dark and high-contrast themes alike.
+QColor ReadableLinkColour(const QPalette& palette);
+
+// The contrast of two colours by their relative luminance, 1 (none) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
 
 }  // namespace brim

@@ -32,6 +32,9 @@ e2e_home() {
   export HOME="$e2e_work/home" XDG_RUNTIME_DIR="$e2e_work/run" BRIMVALE_TEST_HOME="$e2e_work/home"
   unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME WAYLAND_DISPLAY SESSION_MANAGER
   unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+  # The scripts look for the English texts and access keys, whatever the caller's language.
+  unset LANGUAGE LC_ALL LC_MESSAGES
+  export LANG=C.UTF-8
   export QT_QPA_PLATFORM=xcb
 }
 

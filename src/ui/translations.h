@@ -1,0 +1,19 @@
+#pragma once
+// The program's catalogue and Qt's own (the standard buttons' Yes, No, Cancel) for the user's
+// language. English is the source language: it needs no catalogue.
+#include <QLocale>
+#include <QString>
+
+namespace brim {
+
+// Installs the catalogues for the first of the locale's interface languages (LANGUAGE, then
+// LC_ALL, LC_MESSAGES or LANG for the system locale) that is English or has a catalogue of the
+// program's, replacing those installed before. Qt's catalogue is loaded for that language where
+// it is installed; without it Qt's own texts stay English. Returns the language loaded
+// ("de", "pt_BR"), empty for English.
+QString InstallTranslations(const QLocale& locale = QLocale::system());
+
+// Where Qt's own catalogues are looked for (tests point it elsewhere; empty: Qt's folder).
+void SetQtTranslationsFolder(const QString& folder);
+
+}  // namespace brim
