@@ -52,6 +52,7 @@ struct LinuxShell::Impl {
   TrashCounter homeCounter;
   TrayIcons tray;
   int lastError = 0;
+  RecentClearResult recentClear;  // of the last SHAddToRecentDocs
   bool emptying = false;
   std::function<void()> stopDeletion;  // set while a deletion runs
   std::shared_ptr<CountJob> count;     // the last count, kept while it may still be stuck
@@ -65,8 +66,11 @@ LinuxShell::~LinuxShell() = default;
 void LinuxShell::SHAddToRecentDocs(uint32_t flags, const void* path) {
   // Only the "empty the list" form is served; adding a document is never asked for.
   if (flags != SHARD_PATHA || path) return;
-  ClearRecentFiles(impl_->env.recent);
-  ClearActivityManagerStats(impl_->env.recent.busTimeoutMs);
+  impl_->recentClear = ClearRecentFiles(impl_->env.recent);
+  // The call has no result of its own: a list that could not be cleared shows in lastError()
+  // and, whole, in lastRecentClear() for the command line's report.
+  impl_->lastError = impl_->recentClear.failures.empty() ? 0 : impl_->recentClear.failures[0].error;
+  (void)ClearActivityManagerStats(impl_->env.recent.busTimeoutMs);
 }
 
 namespace {
@@ -341,5 +345,7 @@ bool LinuxShell::CancelEmpty() {
 }
 
 bool LinuxShell::emptying() const { return impl_->emptying; }
+
+const RecentClearResult& LinuxShell::lastRecentClear() const { return impl_->recentClear; }
 
 }  // namespace brim

@@ -46,6 +46,9 @@ class LinuxShell final : public ShellServices {
   // True while SHEmptyRecycleBinA runs (its question, deletion or report).
   bool emptying() const;
 
+  // What the last SHAddToRecentDocs cleared and what it could not.
+  const RecentClearResult& lastRecentClear() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
