@@ -268,7 +268,9 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
 
   // The worker holds copies of all it uses: it may outlive this call.
   std::thread worker([job, dirs, empty = env.empty, cache = env.thumbnailCache,
-                      home = env.trash.homeTrash, target = QPointer<QEventLoop>(&loop)] {
+                      home = env.trash.homeTrash,
+                      sandboxes = QFile::encodeName(env.recent.home).toStdString(),
+                      target = QPointer<QEventLoop>(&loop)] {
     EmptyControl control;
     control.cancel = &job->cancel;
     control.progress = [job](uint64_t n) { job->itemsDone.store(n); };
@@ -276,7 +278,7 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
     // Nothing may escape a thread: it would end the program in the middle of an empty.
     try {
       // Only a cache with thumbnails in it gets told about every removed entry.
-      std::unique_ptr<ThumbnailPurge> purge = ThumbnailPurge::Open(cache, home);
+      std::unique_ptr<ThumbnailPurge> purge = ThumbnailPurge::Open(cache, home, sandboxes);
       control.observer = purge.get();
       result = empty(dirs, control);
     } catch (const std::exception& e) {

@@ -37,9 +37,11 @@ class ThumbnailPurge final : public EmptyObserver {
   // Null when the cache is missing, unreadable or holds no thumbnail: then there is nothing to do
   // and the empty need not report to anyone. `homeTrash` is the trash whose relative Paths are
   // taken from its parent folder; other trashes named .Trash-UID or .Trash/UID take theirs from
-  // the volume's top folder.
+  // the volume's top folder. With `sandboxHome`, each sandboxed application's own cache under
+  // it (~/.var/app/<id>/cache/thumbnails) is purged the same way.
   static std::unique_ptr<ThumbnailPurge> Open(const std::string& cacheDir,
-                                              const std::string& homeTrash);
+                                              const std::string& homeTrash,
+                                              const std::string& sandboxHome = {});
   ~ThumbnailPurge() override;
 
   void itemBegins(const std::string& trashDir, const std::string& item) override;
