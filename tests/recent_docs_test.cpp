@@ -16,7 +16,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <thread>
 
 using namespace brim;
 using namespace peers;
@@ -533,4 +536,32 @@ TEST_F(RecentDocs, AListThatCannotBeRewrittenIsReportedAndTheRestCleared) {
   EXPECT_EQ(ReadFile(stuck), full);
   EXPECT_EQ(QDir(QFileInfo(stuck).path()).entryList(QDir::Files | QDir::Hidden),
             QStringList{"recently-used.xbel"});
+}
+
+// The clear skips reading a list it found empty before while its stat is unchanged: a list
+// written in place since (same file, new content) is still cleared.
+TEST_F(RecentDocs, AListWrittenInPlaceAfterAClearIsClearedAgain) {
+  const QString sandboxed = Home() + "/.var/app/org.example.Editor/data/recently-used.xbel";
+  for (const QString& list : {xbel(), sandboxed}) {
+    WriteFile(list, kEmptyXbel);
+    ::chmod(QFile::encodeName(list).constData(), 0600);
+  }
+  // Lists changed within the last tenth of a second are always read.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(ClearRecentFiles(Places()).listsEmptied, 2);
+  EXPECT_EQ(ClearRecentFiles(Places()).listsEmptied, 2);  // from the stamps alone
+  const QByteArray full = "<xbel><bookmark href=\"file:///y\"/></xbel>";
+  for (const QString& list : {xbel(), sandboxed}) {
+    const ino_t before = Inode(list);
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));  // in place: the same inode and mode
+    ASSERT_EQ(f.write(full.leftJustified(qsizetype(std::strlen(kEmptyXbel)), ' ')),
+              qsizetype(std::strlen(kEmptyXbel)));
+    f.close();
+    ASSERT_EQ(Inode(list), before);
+  }
+  const RecentClearResult r = ClearRecentFiles(Places());
+  EXPECT_EQ(r.entriesCleared, 2u);
+  for (const QString& list : {xbel(), sandboxed})
+    EXPECT_EQ(ReadFile(list), QByteArray(kEmptyXbel)) << list.toStdString();
 }

@@ -21,7 +21,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -96,6 +99,40 @@ struct Dir {
 };
 
 enum class Rewrite { Absent, Unchanged, Written, Failed };
+
+// Lists read and found empty, by inode, with the times and size they had then: while a list's
+// stat still says the same, it is still empty, and the minute's clear needs no read of it. Any
+// write changes the change time, which no program can set back.
+class KnownEmpty {
+ public:
+  static bool Holds(const struct stat& st) {
+    std::lock_guard lock(mutex_);
+    const auto it = lists_.find({st.st_dev, st.st_ino});
+    return it != lists_.end() && it->second == Stamp(st);
+  }
+  static void Remember(const struct stat& st) {
+    // File systems stamp times with a coarse clock: a write within the same tick as the one
+    // read would keep the stamp. Only a stamp clearly in the past is trusted.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t ageNs = (int64_t(now.tv_sec) - st.st_ctim.tv_sec) * 1000000000LL +
+                          (now.tv_nsec - st.st_ctim.tv_nsec);
+    if (ageNs < 100'000'000) return;
+    std::lock_guard lock(mutex_);
+    if (lists_.size() >= 4096) lists_.clear();  // bounded whatever a home holds
+    lists_[{st.st_dev, st.st_ino}] = Stamp(st);
+  }
+
+ private:
+  using Id = std::pair<dev_t, ino_t>;
+  using Times = std::tuple<off_t, mode_t, int64_t, int64_t, int64_t, int64_t>;
+  static Times Stamp(const struct stat& st) {
+    return {st.st_size,         st.st_mode,        st.st_mtim.tv_sec,
+            st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+  }
+  static inline std::mutex mutex_;
+  static inline std::map<Id, Times> lists_;
+};
 
 // How many documents the list names: a count of the marker that starts each entry. Read through
 // a link (the list is the user's own), never from anything but a plain file.
@@ -186,13 +223,16 @@ Rewrite RewriteEmptyAt(int dirFd, const char* name, const ListKind& kind, uint64
     error = EISDIR;
     return Rewrite::Failed;
   } else if ((st.st_mode & 07777) == 0600 && st.st_size == kind.empty.size()) {
+    if (KnownEmpty::Holds(st)) return Rewrite::Unchanged;
     const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
       QByteArray now(kind.empty.size() + 1, '\0');
       const ssize_t got = ::read(fd, now.data(), size_t(now.size()));
       ::close(fd);
-      if (got == kind.empty.size() && QByteArrayView(now.constData(), got) == kind.empty)
+      if (got == kind.empty.size() && QByteArrayView(now.constData(), got) == kind.empty) {
+        KnownEmpty::Remember(st);
         return Rewrite::Unchanged;
+      }
     }
   }
   entries += CountEntries(dirFd, name, kind.marker);
@@ -258,10 +298,10 @@ void ClearDataFolder(const Dir& data, RecentClearResult& result) {
   RemoveKdeEntries(data, result);
 }
 
-// The names in a folder that may be folders of their own (links and files are passed over
-// without a look at them where the folder says what they are).
-std::vector<std::string> SubfolderNames(const Dir& dir) {
-  std::vector<std::string> names;
+// The entries of a folder that may be folders of their own: links and files are passed over
+// where the folder says what an entry is (DT_UNKNOWN on some file systems).
+std::vector<std::pair<std::string, unsigned char>> Subfolders(const Dir& dir) {
+  std::vector<std::pair<std::string, unsigned char>> names;
   const int fd = ::dup(dir.fd);
   DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
   if (!d) {
@@ -271,10 +311,31 @@ std::vector<std::string> SubfolderNames(const Dir& dir) {
   while (dirent* e = ::readdir(d)) {
     if (e->d_name[0] == '.') continue;  // ".", ".." and nothing an installer makes
     if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) continue;
-    names.emplace_back(e->d_name);
+    names.emplace_back(e->d_name, e->d_type);
   }
   ::closedir(d);
   return names;
+}
+
+// Most applications' folders hold nothing to clear: no list or one known to be empty, and no
+// RecentDocuments. Two stats of paths below `dirFd` tell that; anything else takes the long way,
+// which opens every folder on the way without following a link. A stat that passes through a
+// link learns nothing that could mislead: a list known empty is that very file wherever it is.
+bool NothingToClear(int dirFd, const std::string& prefix, RecentClearResult& result) {
+  struct stat st;
+  const std::string list = prefix + "recently-used.xbel";
+  bool emptied = false;
+  if (::fstatat(dirFd, list.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 07777) != 0600 || !KnownEmpty::Holds(st))
+      return false;
+    emptied = true;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  const std::string kde = prefix + "RecentDocuments";
+  if (::fstatat(dirFd, kde.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return false;
+  if (emptied) ++result.listsEmptied;
+  return true;
 }
 
 // Sandboxed applications keep their lists in folders of their own, where the desktop's clear
@@ -283,7 +344,8 @@ void ClearSandboxes(const Dir& home, RecentClearResult& result) {
   // Flatpak: ~/.var/app/<id>/data is the application's XDG_DATA_HOME.
   if (const Dir var = home.Sub(".var")) {
     if (const Dir apps = var.Sub("app")) {
-      for (const std::string& id : SubfolderNames(apps)) {
+      for (const auto& [id, type] : Subfolders(apps)) {
+        if (type == DT_DIR && NothingToClear(apps.fd, id + "/data/", result)) continue;
         const Dir app = apps.Sub(id.c_str());
         int error = 0;
         if (const Dir data = app ? app.Sub("data", &error) : Dir())
@@ -296,10 +358,12 @@ void ClearSandboxes(const Dir& home, RecentClearResult& result) {
   // Snap: ~/snap/<name>/<revision>/.local/share, and the same under common/. "current" is a
   // link to one of the revisions and is passed over with every other link.
   if (const Dir snaps = home.Sub("snap")) {
-    for (const std::string& name : SubfolderNames(snaps)) {
+    for (const auto& [name, nameType] : Subfolders(snaps)) {
       const Dir snap = snaps.Sub(name.c_str());
       if (!snap) continue;
-      for (const std::string& revision : SubfolderNames(snap)) {
+      for (const auto& [revision, type] : Subfolders(snap)) {
+        if (type == DT_DIR && NothingToClear(snap.fd, revision + "/.local/share/", result))
+          continue;
         const Dir rev = snap.Sub(revision.c_str());
         const Dir local = rev ? rev.Sub(".local") : Dir();
         int error = 0;
@@ -352,7 +416,7 @@ RecentClearResult ClearRecentFiles(const RecentPlaces& places) {
                                        "<RecentItem>"};
     ClearList(home, kOldXbel, result);
     ClearList(home, kRecentFiles, result);
-    ClearSandboxes(home, result);
+    if (places.sandboxes) ClearSandboxes(home, result);
   }
   return result;
 }

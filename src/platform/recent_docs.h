@@ -14,6 +14,7 @@ struct RecentPlaces {
   QString home;             // $HOME; its ~/.var/app and ~/snap hold sandboxed applications' lists
   QString dataHome;         // $XDG_DATA_HOME, or ~/.local/share when unset or relative
   int busTimeoutMs = 1000;  // bound on each talk with the session bus
+  bool sandboxes = true;    // sandboxed applications' lists too (off only to measure their cost)
 
   static RecentPlaces ForCurrentUser();
 };
@@ -27,9 +28,9 @@ struct RecentFailure {
 };
 
 struct RecentClearResult {
-  uint64_t entriesCleared = 0;  // documents the cleared lists named, KDE's entries included
-  int listsEmptied = 0;         // list files now empty (rewritten, or already so)
-  int entriesRemoved = 0;       // KDE RecentDocuments entries
+  uint64_t entriesCleared = 0;          // documents the cleared lists named, KDE's entries included
+  int listsEmptied = 0;                 // list files now empty (rewritten, or already so)
+  int entriesRemoved = 0;               // KDE RecentDocuments entries
   std::vector<RecentFailure> failures;  // what could not be cleared (the first 20)
 };
 
