@@ -34,13 +34,25 @@ struct CountJob {
 };
 
 struct LinuxShell::Impl {
-  explicit Impl(Environment e) : env(std::move(e)), homeCounter(env.trash.homeTrash) {
+  explicit Impl(Environment e)
+      : env(std::move(e)), homeCounter(env.trash.homeTrash, env.pollWaitMs) {
     if (!env.confirm) env.confirm = AskEmptyTrash;
     if (!env.report) env.report = ReportEmptyFailures;
     if (!env.playSound) env.playSound = [] { PlayEventSound("trash-empty", "Trash emptied"); };
     if (!env.count) env.count = [](const auto& dirs) { return CountTrashItems(dirs); };
     if (!env.empty)
       env.empty = [](const auto& dirs, const auto& c) { return EmptyTrashDirectories(dirs, c); };
+    // What an earlier copy left hidden when it ended mid-empty is listed again. Off this thread:
+    // it reads every trash's files/, and a mount may not answer.
+    try {
+      std::thread([paths = env.trash] {
+        try {
+          for (const std::string& dir : FindTrashDirectories(paths)) (void)RestoreLeftovers(dir);
+        } catch (const std::exception&) {
+        }
+      }).detach();
+    } catch (const std::system_error&) {
+    }
   }
 
   int32_t emptyBins(QWidget* owner, const std::vector<std::string>& dirs, uint32_t flags);
@@ -99,8 +111,9 @@ int32_t LinuxShell::SHQueryRecycleBinA(const char* rootPath, SHQUERYRBINFO* info
     else
       return E_FAIL;
   }
-  // The total size is not worked out: nothing here reads it, and it would cost a walk of the
-  // whole trash.
+  // The total size is not worked out, nor a count beyond TrashCounter::kCountLimit: the poll
+  // asks only whether the trash holds anything, and either would cost a walk of the whole trash
+  // on this thread. The question's count is exact, and runs off it.
   info->i64Size = 0;
   info->i64NumItems = items;
   return S_OK;

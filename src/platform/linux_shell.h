@@ -28,6 +28,7 @@ class LinuxShell final : public ShellServices {
     std::string thumbnailCache = ThumbnailCacheDir();  // what an empty purges; "" for none
     int progressShowDelayMs = 400;
     int countTimeoutMs = 1500;  // the count before the question, when a mount does not answer
+    int pollWaitMs = 8;         // the poll's wait for a read of the home trash after a change
   };
 
   LinuxShell();
