@@ -31,7 +31,8 @@ std::string ThumbnailCacheDir();
 // Deletes the thumbnails of what an empty removes. Made per empty: it reads the names in each
 // size folder (normal, large, x-large, xx-large) and each fail/<program>/ folder once, then
 // matches every removed location in memory and deletes only matching files, and only once their
-// item is wholly gone. A thumbnail that names another file in its Thumb::URI stays.
+// item is wholly gone. A thumbnail that names another file in its Thumb::URI stays, and so does
+// one whose Thumb::MTime (and Thumb::Size) describe the file that is at its place now.
 class ThumbnailPurge final : public EmptyObserver {
  public:
   // Null when the cache is missing, unreadable or holds no thumbnail: then there is nothing to do
