@@ -101,6 +101,7 @@ class ShellTrash : public ::testing::Test {
     e.trash.homeTrash = Trash().toStdString();
     e.trash.mountInfo = mountInfo_.toStdString();
     e.trash.uid = getuid();
+    e.pollWaitMs = 10000;  // a loaded machine must not make a late answer of what is checked
     e.confirm = [this](QWidget*, int64_t items) {
       asked.push_back(items);
       return answer;

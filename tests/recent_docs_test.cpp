@@ -10,10 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
 
 using namespace brim;
 using namespace peers;
@@ -187,7 +193,7 @@ TEST_F(RecentDocs, OlderListsAreRewrittenInTheirOwnEmptyForm) {
   ::chmod(QFile::encodeName(Home() + "/.recently-used").constData(), 0664);
   const RecentClearResult r = ClearRecentFiles(Places());
   EXPECT_EQ(r.listsEmptied, 2);
-  EXPECT_EQ(r.failures, 0);
+  EXPECT_TRUE(r.failures.empty());
   EXPECT_EQ(ReadFile(Home() + "/.recently-used.xbel"), QByteArray(kEmptyXbel));
   EXPECT_EQ(ReadFile(Home() + "/.recently-used"),
             "<?xml version=\"1.0\"?>\n<RecentFiles>\n</RecentFiles>\n");
@@ -228,7 +234,7 @@ TEST_F(RecentDocs, KdeEntriesGoAndNothingElseIsTouched) {
 
   const RecentClearResult r = ClearRecentFiles(Places());
   EXPECT_EQ(r.entriesRemoved, 5);
-  EXPECT_EQ(r.failures, 0);
+  EXPECT_TRUE(r.failures.empty());
   QStringList left =
       QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   left.sort();
@@ -277,7 +283,7 @@ TEST_F(RecentDocs, AListThatIsALinkIsReplacedAndItsTargetKept) {
 
   const RecentClearResult r = ClearRecentFiles(Places());
   EXPECT_EQ(r.listsEmptied, 3);
-  EXPECT_EQ(r.failures, 0);
+  EXPECT_TRUE(r.failures.empty());
   n = 0;
   for (const auto& l : lists) {
     SCOPED_TRACE(l.list.toStdString());
@@ -300,7 +306,7 @@ TEST_F(RecentDocs, ADanglingLinkIsLeftAlone) {
       ::symlink(QFile::encodeName(missing).constData(), QFile::encodeName(xbel()).constData()), 0);
   const RecentClearResult r = ClearRecentFiles(Places());
   EXPECT_EQ(r.listsEmptied, 0);
-  EXPECT_EQ(r.failures, 0);
+  EXPECT_TRUE(r.failures.empty());
   EXPECT_FALSE(Exists(missing));
   EXPECT_TRUE(QFileInfo(xbel()).isSymLink());
 }
@@ -398,4 +404,164 @@ TEST(ActivityManager, AHungBusCannotHangTheClear) {
   ::close(fd);
   EXPECT_LT(took, 3000);
   EXPECT_EQ(ReadFile(DataHome() + "/recently-used.xbel"), QByteArray(kEmptyXbel));
+}
+
+namespace {
+
+// GTK's recent manager of an application whose XDG_DATA_HOME is `dataHome`, as Flatpak and Snap
+// set it: "add" records the documents, anything else prints the count it reads.
+Result GtkIn(const QString& dataHome, const QStringList& args) {
+  const QByteArray previous = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+  QStringList all{"-c", QString::fromUtf8(kGtkRecent)};
+  all += args;
+  Result r = Exec(Python(), all);
+  qunsetenv("XDG_DATA_HOME");
+  return r;
+}
+
+void Link(const QString& target, const QString& at) {
+  QDir().mkpath(QFileInfo(at).path());
+  ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0)
+      << at.toStdString();
+}
+
+}  // namespace
+
+// Lists written by GTK itself inside a Flatpak application's data folder and in a Snap's
+// revisions and common folder; the Snap's "current" link leads to one of the revisions.
+TEST_F(RecentDocs, SandboxedApplicationsListsAreClearedOnceEach) {
+  WriteFile(Home() + "/a.txt", "a");
+  WriteFile(Home() + "/b.txt", "b");
+  const QStringList sandboxes{
+      Home() + "/.var/app/org.example.Editor/data",
+      Home() + "/snap/editor/12/.local/share",
+      Home() + "/snap/editor/13/.local/share",
+      Home() + "/snap/editor/common/.local/share",
+  };
+  for (const QString& data : sandboxes) {
+    const Result r = GtkIn(data, {"add", Home() + "/a.txt", Home() + "/b.txt"});
+    ASSERT_TRUE(r.ok()) << r.err.toStdString();
+    ASSERT_EQ(r.out.trimmed(), "2") << data.toStdString();
+  }
+  Link("13", Home() + "/snap/editor/current");
+  // A KDE application in a Flatpak keeps its entries in its own RecentDocuments.
+  WriteFile(Home() + "/.var/app/org.kde.Viewer/data/RecentDocuments/a.txt.desktop", "[Desktop]");
+  // An application that made no list gets none.
+  QDir().mkpath(Home() + "/.var/app/org.example.Quiet/data");
+  QDir().mkpath(Home() + "/snap/quiet/5/.local/share");
+
+  LinuxShell shell;
+  shell.SHAddToRecentDocs(SHARD_PATHA, nullptr);
+  const RecentClearResult& r = shell.lastRecentClear();
+  EXPECT_TRUE(r.failures.empty());
+  EXPECT_EQ(r.listsEmptied, 4) << "a list was cleared twice (through the current link?)";
+  EXPECT_EQ(r.entriesCleared, 9u) << "2 documents in each of 4 lists, and KDE's entry";
+  EXPECT_EQ(shell.lastError(), 0);
+  for (const QString& data : sandboxes) {
+    SCOPED_TRACE(data.toStdString());
+    EXPECT_EQ(GtkIn(data, {"count"}).out.trimmed(), "0");
+    EXPECT_EQ(ReadFile(data + "/recently-used.xbel"), QByteArray(kEmptyXbel));
+    EXPECT_EQ(Mode(data + "/recently-used.xbel"), 0600u);
+  }
+  EXPECT_TRUE(QFileInfo(Home() + "/snap/editor/current").isSymLink());
+  EXPECT_FALSE(Exists(Home() + "/.var/app/org.kde.Viewer/data/RecentDocuments/a.txt.desktop"));
+  EXPECT_FALSE(Exists(Home() + "/.var/app/org.example.Quiet/data/recently-used.xbel"));
+  EXPECT_FALSE(Exists(Home() + "/snap/quiet/5/.local/share/recently-used.xbel"));
+  EXPECT_FALSE(Exists(xbel())) << "the desktop's own list was created";
+}
+
+// An application can put links into its own folders: none is entered or written through.
+TEST_F(RecentDocs, LinksInSandboxedFoldersAreNeverFollowed) {
+  const QString outside = Home() + "/outside";
+  const QByteArray full = "<xbel><bookmark href=\"file:///secret\"/></xbel>";
+  WriteFile(outside + "/precious.xbel", full);
+  ::chmod(QFile::encodeName(outside + "/precious.xbel").constData(), 0644);
+  WriteFile(outside + "/app/data/recently-used.xbel", full);
+  WriteFile(outside + "/data/recently-used.xbel", full);
+  WriteFile(outside + "/snaprev/.local/share/recently-used.xbel", full);
+  WriteFile(outside + "/share/recently-used.xbel", full);
+  const QString linkedList = Home() + "/.var/app/org.link.List/data/recently-used.xbel";
+  Link(outside + "/precious.xbel", linkedList);
+  Link(outside + "/app", Home() + "/.var/app/org.link.Folder");      // the application folder
+  Link(outside + "/data", Home() + "/.var/app/org.link.Data/data");  // its data folder
+  Link(outside + "/snaprev", Home() + "/snap/linked/7");             // a Snap revision
+  Link(outside + "/snaprev", Home() + "/snap/linkedsnap");           // a whole Snap
+  Link(outside + "/share", Home() + "/snap/other/3/.local/share");   // a Snap's data folder
+
+  const RecentClearResult r = ClearRecentFiles(Places());
+  EXPECT_TRUE(r.failures.empty());
+  EXPECT_EQ(r.listsEmptied, 1);
+  // The list that was a link is now a plain empty list; what it led to keeps every byte.
+  EXPECT_FALSE(QFileInfo(linkedList).isSymLink());
+  EXPECT_EQ(ReadFile(linkedList), QByteArray(kEmptyXbel));
+  EXPECT_EQ(ReadFile(outside + "/precious.xbel"), full);
+  EXPECT_EQ(Mode(outside + "/precious.xbel"), 0644u);
+  for (const char* kept : {"/app/data/recently-used.xbel", "/data/recently-used.xbel",
+                           "/snaprev/.local/share/recently-used.xbel", "/share/recently-used.xbel"})
+    EXPECT_EQ(ReadFile(outside + kept), full) << kept;
+}
+
+// A list that cannot be rewritten is reported (its path and why) while the others are cleared.
+TEST_F(RecentDocs, AListThatCannotBeRewrittenIsReportedAndTheRestCleared) {
+  const QString stuck = Home() + "/.var/app/org.example.Stuck/data/recently-used.xbel";
+  WriteFile(Home() + "/.recently-used.xbel", "<xbel><bookmark href=\"file:///x\"/></xbel>");
+  QDir().mkpath(stuck);  // a folder where the list should be
+  LinuxShell shell;
+  shell.SHAddToRecentDocs(SHARD_PATHA, nullptr);
+  const RecentClearResult& r = shell.lastRecentClear();
+  ASSERT_EQ(r.failures.size(), 1u);
+  EXPECT_EQ(r.failures[0].path, QFile::encodeName(stuck).toStdString());
+  EXPECT_EQ(r.failures[0].error, EISDIR);
+  EXPECT_EQ(shell.lastError(), EISDIR);
+  EXPECT_EQ(r.entriesCleared, 1u);
+  EXPECT_EQ(ReadFile(Home() + "/.recently-used.xbel"), QByteArray(kEmptyXbel));
+
+  // No room to write the empty list (a full disk): the file-size limit refuses the write, as
+  // it does for root too. The list keeps what it had and no temporary file is left.
+  ::rmdir(QFile::encodeName(stuck).constData());
+  const QByteArray full = "<xbel><bookmark href=\"file:///y\"/></xbel>";
+  WriteFile(stuck, full);
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit none = old;
+  none.rlim_cur = 0;
+  const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+  const RecentClearResult noRoom = ClearRecentFiles(Places());
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, previous);
+  ASSERT_EQ(noRoom.failures.size(), 1u);
+  EXPECT_EQ(noRoom.failures[0].error, EFBIG);
+  EXPECT_EQ(ReadFile(stuck), full);
+  EXPECT_EQ(QDir(QFileInfo(stuck).path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"recently-used.xbel"});
+}
+
+// The clear skips reading a list it found empty before while its stat is unchanged: a list
+// written in place since (same file, new content) is still cleared.
+TEST_F(RecentDocs, AListWrittenInPlaceAfterAClearIsClearedAgain) {
+  const QString sandboxed = Home() + "/.var/app/org.example.Editor/data/recently-used.xbel";
+  for (const QString& list : {xbel(), sandboxed}) {
+    WriteFile(list, kEmptyXbel);
+    ::chmod(QFile::encodeName(list).constData(), 0600);
+  }
+  // Lists changed within the last tenth of a second are always read.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(ClearRecentFiles(Places()).listsEmptied, 2);
+  EXPECT_EQ(ClearRecentFiles(Places()).listsEmptied, 2);  // from the stamps alone
+  const QByteArray full = "<xbel><bookmark href=\"file:///y\"/></xbel>";
+  for (const QString& list : {xbel(), sandboxed}) {
+    const ino_t before = Inode(list);
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));  // in place: the same inode and mode
+    ASSERT_EQ(f.write(full.leftJustified(qsizetype(std::strlen(kEmptyXbel)), ' ')),
+              qsizetype(std::strlen(kEmptyXbel)));
+    f.close();
+    ASSERT_EQ(Inode(list), before);
+  }
+  const RecentClearResult r = ClearRecentFiles(Places());
+  EXPECT_EQ(r.entriesCleared, 2u);
+  for (const QString& list : {xbel(), sandboxed})
+    EXPECT_EQ(ReadFile(list), QByteArray(kEmptyXbel)) << list.toStdString();
 }

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -106,12 +107,15 @@ std::string Deflate(const std::string& in) {
   return out;
 }
 
-// A 1x1 grey PNG, with Thumb::URI in the given kind of text chunk.
-std::string Png(const std::string& uri, Text text) {
+// A 1x1 grey PNG, with Thumb::URI in the given kind of text chunk, and Thumb::MTime (and
+// Thumb::Size when given) of the file it pictures.
+std::string Png(const std::string& uri, Text text, const std::string& mtime = "1700000000",
+                const std::string& size = "") {
   std::string png("\x89PNG\r\n\x1a\n", 8);
   png += Chunk("IHDR", Be32(1) + Be32(1) + std::string("\x08\x00\x00\x00\x00", 5));
   const std::string key("Thumb::URI\0", 11);
-  png += Chunk("tEXt", std::string("Thumb::MTime\0", 13) + "1700000000");
+  png += Chunk("tEXt", std::string("Thumb::MTime\0", 13) + mtime);
+  if (!size.empty()) png += Chunk("tEXt", std::string("Thumb::Size\0", 12) + size);
   switch (text) {
     case Text::None:
       break;
@@ -187,6 +191,7 @@ class Purge : public ::testing::Test {
     env.trash.mountInfo = table;
     env.trash.uid = getuid();
     env.thumbnailCache = cache_;
+    env.recent.home = QString::fromStdString(home_);  // sandboxed applications' caches
     env.confirm = [](QWidget*, int64_t) { return true; };
     env.report = [](QWidget*, const brim::EmptyResult&) {};
     env.playSound = [] {};
@@ -352,8 +357,18 @@ TEST_F(Purge, DamagedPngsAreHandledSafely) {
       {"URI inflating past any bound", bomb, false},
       {"well-formed", good, true},
       {"another file's URI beyond the first 4 KiB", padded(foreign, 5000), false},
-      {"URI across the first 4 KiB's end", padded(good, 4000), true},
+      {"keyword across the first 4 KiB's end", padded(good, 4000), true},
+      {"URI across the first 4 KiB's end", padded(good, 3990), true},
   };
+  {
+    // The second case is laid out so that the keyword lies inside the first 4 KiB and the URI
+    // reaches past it: a read that only checks where it starts copies from beyond the head.
+    const std::string across = padded(good, 3990);
+    const size_t at = across.find(std::string("Thumb::URI\0", 11) + uri);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_LT(at + 11, 4096u);
+    ASSERT_GT(at + 11 + uri.size(), 4096u);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string file = cache_ + "/normal/" + ThumbnailName(uri);
@@ -377,6 +392,97 @@ TEST_F(Purge, DamagedPngsAreHandledSafely) {
     EXPECT_EQ(Exists(file), !c.gone);
     unlink(file.c_str());
   }
+}
+
+// A file made anew where a trashed one was, with thumbnails of its own: they stay, while the
+// trashed file's own ones (its time or size) go. Thumb::URI is compared as the path it names,
+// however its writer escaped it.
+TEST_F(Purge, ALiveFilesThumbnailsStayAndUrisCompareDecoded) {
+  const std::string pics = home_ + "/pics";
+  const std::string doc = pics + "/doc.txt";
+  MkDirs(pics);
+  WriteFile(doc, "old text");
+  struct timespec old[2] = {{1600000000, 0}, {1600000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, doc.c_str(), old, 0), 0);
+  GioTrash(doc);
+  WriteFile(doc, "the new document");
+  struct stat st;
+  ASSERT_EQ(stat(doc.c_str(), &st), 0);
+  const std::string mtime = std::to_string(st.st_mtim.tv_sec);
+  const std::string size = std::to_string(st.st_size);
+
+  const std::string ete = pics + "/\xc3\xa9t\xc3\xa9.jpg";  // "été.jpg"
+  WriteFile(ete, "picture");
+  GioTrash(ete);
+  std::string lower = FileUri(ete);  // %C3%A9 as GLib writes it, and in lower case
+  for (size_t i = lower.find('%'); i != std::string::npos; i = lower.find('%', i + 1))
+    for (size_t k = i + 1; k < i + 3; ++k) lower[k] = static_cast<char>(std::tolower(lower[k]));
+  ASSERT_NE(lower, FileUri(ete));
+
+  struct Case {
+    const char* what;
+    std::string folder, uri, mtime, size;
+    bool gone;
+  } cases[] = {
+      {"the new file's, normal", "normal", FileUri(doc), mtime, size, false},
+      {"the new file's, large, no size recorded", "large", FileUri(doc), mtime, "", false},
+      {"the trashed file's time", "x-large", FileUri(doc), "1600000000", "", true},
+      {"the new file's time but another size", "xx-large", FileUri(doc), mtime, "3", true},
+      {"escaped in upper case", "normal", FileUri(ete), "1700000000", "", true},
+      {"escaped in lower case", "large", lower, "1700000000", "", true},
+      {"not escaped", "x-large", "file://" + ete, "1700000000", "", true},
+      {"escaped, another file", "xx-large", "file://" + pics + "/%C3%A9t%C3%A9.png", "1", "",
+       false},
+  };
+  auto path = [&](const Case& c) {
+    const bool ofDoc = c.uri == FileUri(doc);
+    return cache_ + "/" + c.folder + "/" + ThumbnailName(FileUri(ofDoc ? doc : ete));
+  };
+  for (const Case& c : cases) {
+    MkDirs(cache_ + "/" + c.folder);
+    WriteFile(path(c), Png(c.uri, Text::Plain, c.mtime, c.size));
+  }
+  ASSERT_EQ(EmptyEverything(), brim::S_OK);
+  for (const Case& c : cases) EXPECT_EQ(Exists(path(c)), !c.gone) << c.what;
+  EXPECT_EQ(ReadFile(doc), "the new document");
+}
+
+// A sandboxed application's own cache (~/.var/app/<id>/cache/thumbnails) is purged as the
+// desktop's is, every size folder and fail/ included; links there are not entered.
+TEST_F(Purge, SandboxedApplicationsCachesArePurged) {
+  const std::string pics = home_ + "/pics";
+  MkDirs(pics);
+  WriteFile(pics + "/trashed.jpg", "picture");
+  WriteFile(pics + "/kept.jpg", "picture");
+  GioTrash(pics + "/trashed.jpg");
+  const std::string app = home_ + "/.var/app/org.example.Viewer/cache/thumbnails";
+  const std::string outside = home_ + "/outside";
+  const std::string trashedName = ThumbnailName(FileUri(pics + "/trashed.jpg"));
+  std::vector<std::pair<std::string, bool>> thumbs;  // path, whether the empty deletes it
+  for (const char* folder :
+       {"normal", "large", "x-large", "xx-large", "fail/gnome-thumbnail-factory"}) {
+    thumbs.push_back({app + "/" + folder + "/" + trashedName, true});
+    thumbs.push_back(
+        {app + "/" + folder + "/" + ThumbnailName(FileUri(pics + "/kept.jpg")), false});
+  }
+  // The same kind of cache reached through a link: an application folder, a cache folder.
+  for (const char* where : {"/linked-app/cache/thumbnails", "/linked-cache/thumbnails"})
+    thumbs.push_back({outside + where + "/normal/" + trashedName, false});
+  for (const auto& [file, gone] : thumbs) {
+    MkDirs(file.substr(0, file.rfind('/')));
+    const bool ofTrashed = file.find(trashedName) != std::string::npos;
+    WriteFile(file, Png(FileUri(pics + (ofTrashed ? "/trashed.jpg" : "/kept.jpg")), Text::Plain));
+  }
+  ASSERT_EQ(
+      symlink((outside + "/linked-app").c_str(), (home_ + "/.var/app/org.example.Linked").c_str()),
+      0);
+  MkDirs(home_ + "/.var/app/org.example.Cache");
+  ASSERT_EQ(symlink((outside + "/linked-cache").c_str(),
+                    (home_ + "/.var/app/org.example.Cache/cache").c_str()),
+            0);
+
+  ASSERT_EQ(EmptyEverything(), brim::S_OK);
+  for (const auto& [file, gone] : thumbs) EXPECT_EQ(Exists(file), !gone) << file;
 }
 
 }  // namespace

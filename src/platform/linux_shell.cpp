@@ -34,7 +34,8 @@ struct CountJob {
 };
 
 struct LinuxShell::Impl {
-  explicit Impl(Environment e) : env(std::move(e)), homeCounter(env.trash.homeTrash) {
+  explicit Impl(Environment e)
+      : env(std::move(e)), homeCounter(env.trash.homeTrash, env.pollWaitMs) {
     if (!env.confirm) env.confirm = AskEmptyTrash;
     if (!env.report) env.report = ReportEmptyFailures;
     if (!env.playSound)
@@ -46,6 +47,17 @@ struct LinuxShell::Impl {
     if (!env.count) env.count = [](const auto& dirs) { return CountTrashItems(dirs); };
     if (!env.empty)
       env.empty = [](const auto& dirs, const auto& c) { return EmptyTrashDirectories(dirs, c); };
+    // What an earlier copy left hidden when it ended mid-empty is listed again. Off this thread:
+    // it reads every trash's files/, and a mount may not answer.
+    try {
+      std::thread([paths = env.trash] {
+        try {
+          for (const std::string& dir : FindTrashDirectories(paths)) (void)RestoreLeftovers(dir);
+        } catch (const std::exception&) {
+        }
+      }).detach();
+    } catch (const std::system_error&) {
+    }
   }
 
   int32_t emptyBins(QWidget* owner, const std::vector<std::string>& dirs, uint32_t flags);
@@ -57,6 +69,7 @@ struct LinuxShell::Impl {
   TrashCounter homeCounter;
   TrayIcons tray;
   int lastError = 0;
+  RecentClearResult recentClear;  // of the last SHAddToRecentDocs
   bool emptying = false;
   std::function<void()> stopDeletion;  // set while a deletion runs
   std::shared_ptr<CountJob> count;     // the last count, kept while it may still be stuck
@@ -70,8 +83,11 @@ LinuxShell::~LinuxShell() = default;
 void LinuxShell::SHAddToRecentDocs(uint32_t flags, const void* path) {
   // Only the "empty the list" form is served; adding a document is never asked for.
   if (flags != SHARD_PATHA || path) return;
-  ClearRecentFiles(impl_->env.recent);
-  ClearActivityManagerStats(impl_->env.recent.busTimeoutMs);
+  impl_->recentClear = ClearRecentFiles(impl_->env.recent);
+  // The call has no result of its own: a list that could not be cleared shows in lastError()
+  // and, whole, in lastRecentClear() for the command line's report.
+  impl_->lastError = impl_->recentClear.failures.empty() ? 0 : impl_->recentClear.failures[0].error;
+  (void)ClearActivityManagerStats(impl_->env.recent.busTimeoutMs);
 }
 
 namespace {
@@ -100,8 +116,9 @@ int32_t LinuxShell::SHQueryRecycleBinA(const char* rootPath, SHQUERYRBINFO* info
     else
       return E_FAIL;
   }
-  // The total size is not worked out: nothing here reads it, and it would cost a walk of the
-  // whole trash.
+  // The total size is not worked out, nor a count beyond TrashCounter::kCountLimit: the poll
+  // asks only whether the trash holds anything, and either would cost a walk of the whole trash
+  // on this thread. The question's count is exact, and runs off it.
   info->i64Size = 0;
   info->i64NumItems = items;
   return S_OK;
@@ -269,7 +286,9 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
 
   // The worker holds copies of all it uses: it may outlive this call.
   std::thread worker([job, dirs, empty = env.empty, cache = env.thumbnailCache,
-                      home = env.trash.homeTrash, target = QPointer<QEventLoop>(&loop)] {
+                      home = env.trash.homeTrash,
+                      sandboxes = QFile::encodeName(env.recent.home).toStdString(),
+                      target = QPointer<QEventLoop>(&loop)] {
     EmptyControl control;
     control.cancel = &job->cancel;
     control.progress = [job](uint64_t n) { job->itemsDone.store(n); };
@@ -277,7 +296,7 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
     // Nothing may escape a thread: it would end the program in the middle of an empty.
     try {
       // Only a cache with thumbnails in it gets told about every removed entry.
-      std::unique_ptr<ThumbnailPurge> purge = ThumbnailPurge::Open(cache, home);
+      std::unique_ptr<ThumbnailPurge> purge = ThumbnailPurge::Open(cache, home, sandboxes);
       control.observer = purge.get();
       result = empty(dirs, control);
     } catch (const std::exception& e) {
@@ -346,5 +365,7 @@ bool LinuxShell::CancelEmpty() {
 }
 
 bool LinuxShell::emptying() const { return impl_->emptying; }
+
+const RecentClearResult& LinuxShell::lastRecentClear() const { return impl_->recentClear; }
 
 }  // namespace brim

@@ -28,6 +28,7 @@ class LinuxShell final : public ShellServices {
     std::string thumbnailCache = ThumbnailCacheDir();  // what an empty purges; "" for none
     int progressShowDelayMs = 400;
     int countTimeoutMs = 1500;  // the count before the question, when a mount does not answer
+    int pollWaitMs = 8;         // the poll's wait for a read of the home trash after a change
   };
 
   LinuxShell();
@@ -45,6 +46,9 @@ class LinuxShell final : public ShellServices {
 
   // True while SHEmptyRecycleBinA runs (its question, deletion or report).
   bool emptying() const;
+
+  // What the last SHAddToRecentDocs cleared and what it could not.
+  const RecentClearResult& lastRecentClear() const;
 
  private:
   struct Impl;

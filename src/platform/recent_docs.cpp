@@ -11,12 +11,22 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace brim {
 
@@ -33,73 +43,234 @@ namespace {
 // Bus calls whose failure the program drops on purpose (the clear goes on without them).
 Q_LOGGING_CATEGORY(lcBus, "brimvale.bus", QtCriticalMsg)
 
+// Lists that cannot be cleared. Shown by default: the user asked for the clear.
+Q_LOGGING_CATEGORY(lcRecent, "brimvale.recent", QtWarningMsg)
+
 // The list format of the desktops before XBEL (~/.recently-used): an empty root element.
 const char kEmptyRecentFiles[] = "<?xml version=\"1.0\"?>\n<RecentFiles>\n</RecentFiles>\n";
 
+constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr size_t kMaxFailures = 20;
+
+struct ListKind {
+  const char* name;
+  QByteArray empty;
+  std::string_view marker;  // what starts one document's entry in the list
+};
+
+const ListKind& XbelList() {
+  static const ListKind kind{"recently-used.xbel", QByteArray(kEmptyXbel), "<bookmark "};
+  return kind;
+}
+
+void Fail(RecentClearResult& result, const std::string& path, int error) {
+  qCWarning(lcRecent).noquote() << "cannot clear" << QString::fromLocal8Bit(path) << "-"
+                                << QString::fromLocal8Bit(std::strerror(error));
+  if (result.failures.size() < kMaxFailures) result.failures.push_back({path, error});
+}
+
+std::string Join(const std::string& dir, std::string_view name) {
+  std::string path = dir;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+// An open folder: closed when it goes.
+struct Dir {
+  int fd = -1;
+  std::string path;  // for reports only
+  Dir() = default;
+  Dir(int f, std::string p) : fd(f), path(std::move(p)) {}
+  Dir(Dir&& o) noexcept : fd(std::exchange(o.fd, -1)), path(std::move(o.path)) {}
+  Dir& operator=(Dir&&) = delete;
+  ~Dir() {
+    if (fd >= 0) ::close(fd);
+  }
+  explicit operator bool() const { return fd >= 0; }
+  // A folder below this one, not entered when it is a link. Absent, a link or not a folder
+  // gives nothing and no error; anything else is an error in *error.
+  Dir Sub(const char* name, int* error = nullptr) const {
+    const int f = ::openat(fd, name, kDirFlags);
+    if (f < 0 && error)
+      *error = (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) ? 0 : errno;
+    return Dir(f, Join(path, name));
+  }
+};
+
 enum class Rewrite { Absent, Unchanged, Written, Failed };
 
-// Writes `bytes` to a new owner-only file beside `path` and renames it over `path`, so the name
+// Lists read and found empty, by inode, with the times and size they had then: while a list's
+// stat still says the same, it is still empty, and the minute's clear needs no read of it. Any
+// write changes the change time, which no program can set back.
+class KnownEmpty {
+ public:
+  static bool Holds(const struct stat& st) {
+    std::lock_guard lock(mutex_);
+    const auto it = lists_.find({st.st_dev, st.st_ino});
+    return it != lists_.end() && it->second == Stamp(st);
+  }
+  static void Remember(const struct stat& st) {
+    // File systems stamp times with a coarse clock: a write within the same tick as the one
+    // read would keep the stamp. Only a stamp clearly in the past is trusted.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t ageNs = (int64_t(now.tv_sec) - st.st_ctim.tv_sec) * 1000000000LL +
+                          (now.tv_nsec - st.st_ctim.tv_nsec);
+    if (ageNs < 100'000'000) return;
+    std::lock_guard lock(mutex_);
+    if (lists_.size() >= 4096) lists_.clear();  // bounded whatever a home holds
+    lists_[{st.st_dev, st.st_ino}] = Stamp(st);
+  }
+
+ private:
+  using Id = std::pair<dev_t, ino_t>;
+  using Times = std::tuple<off_t, mode_t, int64_t, int64_t, int64_t, int64_t>;
+  static Times Stamp(const struct stat& st) {
+    return {st.st_size,         st.st_mode,        st.st_mtim.tv_sec,
+            st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+  }
+  static inline std::mutex mutex_;
+  static inline std::map<Id, Times> lists_;
+};
+
+// How many documents the list names: a count of the marker that starts each entry. Read through
+// a link (the list is the user's own), never from anything but a plain file.
+uint64_t CountEntries(int dirFd, const char* name, std::string_view marker) {
+  const int fd = ::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st;
+  uint64_t n = 0;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    // A marker may straddle two reads: the tail of one read is kept for the next.
+    std::string buf;
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+      const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      buf.append(chunk.data(), static_cast<size_t>(got));
+      size_t at = 0;
+      while ((at = buf.find(marker, at)) != std::string::npos) {
+        ++n;
+        at += marker.size();
+      }
+      const size_t keep = std::min(buf.size(), marker.size() - 1);
+      buf.erase(0, buf.size() - keep);
+    }
+  }
+  ::close(fd);
+  return n;
+}
+
+// Writes `bytes` to a new owner-only file beside `name` and renames it over `name`, so the name
 // itself is replaced: a symbolic link there is swapped for a plain file and its target is left
 // as it was, which is what GLib's g_file_set_contents (GTK's own writes) does. By hand because
-// QSaveFile writes through a link to its target, and GLib is not linked here.
-bool ReplaceFile(const QString& path, const QByteArray& bytes) {
-  const QByteArray target = QFile::encodeName(path);
-  QByteArray temp = target + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0;
-  for (qsizetype done = 0; ok && done < bytes.size();) {
+// QSaveFile writes through a link to its target and works on paths, and GLib is not linked here.
+// 0 or errno.
+int ReplaceFileAt(int dirFd, const char* name, const QByteArray& bytes) {
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    // Only needs to differ from names already there: O_EXCL makes it safe.
+    uint64_t random =
+        (uint64_t(::getpid()) << 32) ^ uint64_t(attempt) ^ uint64_t(std::time(nullptr));
+    (void)::getrandom(&random, sizeof random, GRND_NONBLOCK);
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random));
+    temp = std::string(name) + "." + suffix;
+    fd = ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return errno;
+  }
+  if (fd < 0) return EEXIST;
+  int err = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+  for (qsizetype done = 0; !err && done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
+    if (n < 0)
+      err = errno;
+    else if (n == 0)
+      err = EIO;
     else
       done += n;
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.constData(), target.constData()) == 0;
-  if (!ok) ::unlink(temp.constData());
-  return ok;
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err && ::renameat(dirFd, temp.c_str(), dirFd, name) != 0) err = errno;
+  if (err) (void)::unlinkat(dirFd, temp.c_str(), 0);
+  return err;
 }
 
 // Replaces an existing list with its empty form through a temporary file and a rename, so a
 // program that watches the list never reads half a file. Already empty lists are left as they
 // are: the schedule may run every minute and need not write the disk each time. A link is
 // never written through; one that leads nowhere counts as no list.
-Rewrite RewriteEmpty(const QString& path, const QByteArray& empty) {
-  const QByteArray native = QFile::encodeName(path);
+Rewrite RewriteEmptyAt(int dirFd, const char* name, const ListKind& kind, uint64_t& entries,
+                       int& error) {
+  error = 0;
   struct stat st;
-  if (::lstat(native.constData(), &st) != 0)
-    return errno == ENOENT ? Rewrite::Absent : Rewrite::Failed;
+  if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    error = errno;
+    return error == ENOENT ? Rewrite::Absent : Rewrite::Failed;
+  }
   if (S_ISLNK(st.st_mode)) {
     struct stat target;
-    if (::stat(native.constData(), &target) != 0)
-      return errno == ENOENT ? Rewrite::Absent : Rewrite::Failed;
+    if (::fstatat(dirFd, name, &target, 0) != 0) {
+      error = errno;
+      return error == ENOENT ? Rewrite::Absent : Rewrite::Failed;
+    }
   } else if (!S_ISREG(st.st_mode)) {
+    error = EISDIR;
     return Rewrite::Failed;
-  } else if ((st.st_mode & 07777) == 0600 && st.st_size == empty.size()) {
-    QFile current(path);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == empty) return Rewrite::Unchanged;
+  } else if ((st.st_mode & 07777) == 0600 && st.st_size == kind.empty.size()) {
+    if (KnownEmpty::Holds(st)) return Rewrite::Unchanged;
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      QByteArray now(kind.empty.size() + 1, '\0');
+      const ssize_t got = ::read(fd, now.data(), size_t(now.size()));
+      ::close(fd);
+      if (got == kind.empty.size() && QByteArrayView(now.constData(), got) == kind.empty) {
+        KnownEmpty::Remember(st);
+        return Rewrite::Unchanged;
+      }
+    }
   }
+  entries += CountEntries(dirFd, name, kind.marker);
   // The list names the user's documents: readable by the owner only, whatever it was before.
-  return ReplaceFile(path, empty) ? Rewrite::Written : Rewrite::Failed;
+  error = ReplaceFileAt(dirFd, name, kind.empty);
+  return error ? Rewrite::Failed : Rewrite::Written;
+}
+
+void ClearList(const Dir& dir, const ListKind& kind, RecentClearResult& result) {
+  int error = 0;
+  switch (RewriteEmptyAt(dir.fd, kind.name, kind, result.entriesCleared, error)) {
+    case Rewrite::Written:
+    case Rewrite::Unchanged:
+      ++result.listsEmptied;
+      break;
+    case Rewrite::Failed:
+      Fail(result, Join(dir.path, kind.name), error);
+      break;
+    case Rewrite::Absent:
+      break;
+  }
 }
 
 // KDE keeps one .desktop file per recent document. Only entries named *.desktop that are plain
 // files or links go; a link is removed itself, never followed, and a RecentDocuments that is
 // itself a link is not entered.
-void RemoveKdeEntries(const QString& folder, RecentClearResult& result) {
-  const QByteArray dirPath = QFile::encodeName(folder);
-  const int dirFd = ::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (dirFd < 0) {
-    if (errno != ENOENT) ++result.failures;
+void RemoveKdeEntries(const Dir& parent, RecentClearResult& result) {
+  int error = 0;
+  Dir folder = parent.Sub("RecentDocuments", &error);
+  if (!folder) {
+    if (error) Fail(result, folder.path, error);
     return;
   }
-  DIR* dir = ::fdopendir(dirFd);
+  const int dirFd = ::dup(folder.fd);
+  DIR* dir = dirFd >= 0 ? ::fdopendir(dirFd) : nullptr;
   if (!dir) {
-    ::close(dirFd);
-    ++result.failures;
+    Fail(result, folder.path, errno);
+    if (dirFd >= 0) ::close(dirFd);
     return;
   }
   static constexpr char kSuffix[] = ".desktop";
@@ -111,12 +282,98 @@ void RemoveKdeEntries(const QString& folder, RecentClearResult& result) {
     struct stat st;
     if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
-    if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+    if (::unlinkat(dirFd, entry->d_name, 0) == 0) {
       ++result.entriesRemoved;
-    else if (errno != ENOENT)
-      ++result.failures;
+      ++result.entriesCleared;
+    } else if (errno != ENOENT) {
+      Fail(result, Join(folder.path, entry->d_name), errno);
+    }
   }
   ::closedir(dir);
+}
+
+// A data folder as an application's XDG_DATA_HOME: GTK's list and KDE's entries.
+void ClearDataFolder(const Dir& data, RecentClearResult& result) {
+  ClearList(data, XbelList(), result);
+  RemoveKdeEntries(data, result);
+}
+
+// The entries of a folder that may be folders of their own: links and files are passed over
+// where the folder says what an entry is (DT_UNKNOWN on some file systems).
+std::vector<std::pair<std::string, unsigned char>> Subfolders(const Dir& dir) {
+  std::vector<std::pair<std::string, unsigned char>> names;
+  const int fd = ::dup(dir.fd);
+  DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (!d) {
+    if (fd >= 0) ::close(fd);
+    return names;
+  }
+  while (dirent* e = ::readdir(d)) {
+    if (e->d_name[0] == '.') continue;  // ".", ".." and nothing an installer makes
+    if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) continue;
+    names.emplace_back(e->d_name, e->d_type);
+  }
+  ::closedir(d);
+  return names;
+}
+
+// Most applications' folders hold nothing to clear: no list or one known to be empty, and no
+// RecentDocuments. Two stats of paths below `dirFd` tell that; anything else takes the long way,
+// which opens every folder on the way without following a link. A stat that passes through a
+// link learns nothing that could mislead: a list known empty is that very file wherever it is.
+bool NothingToClear(int dirFd, const std::string& prefix, RecentClearResult& result) {
+  struct stat st;
+  const std::string list = prefix + "recently-used.xbel";
+  bool emptied = false;
+  if (::fstatat(dirFd, list.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 07777) != 0600 || !KnownEmpty::Holds(st))
+      return false;
+    emptied = true;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  const std::string kde = prefix + "RecentDocuments";
+  if (::fstatat(dirFd, kde.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return false;
+  if (emptied) ++result.listsEmptied;
+  return true;
+}
+
+// Sandboxed applications keep their lists in folders of their own, where the desktop's clear
+// never looks. No link below the home is followed: an application can put one in its folder.
+void ClearSandboxes(const Dir& home, RecentClearResult& result) {
+  // Flatpak: ~/.var/app/<id>/data is the application's XDG_DATA_HOME.
+  if (const Dir var = home.Sub(".var")) {
+    if (const Dir apps = var.Sub("app")) {
+      for (const auto& [id, type] : Subfolders(apps)) {
+        if (type == DT_DIR && NothingToClear(apps.fd, id + "/data/", result)) continue;
+        const Dir app = apps.Sub(id.c_str());
+        int error = 0;
+        if (const Dir data = app ? app.Sub("data", &error) : Dir())
+          ClearDataFolder(data, result);
+        else if (error)
+          Fail(result, Join(app.path, "data"), error);
+      }
+    }
+  }
+  // Snap: ~/snap/<name>/<revision>/.local/share, and the same under common/. "current" is a
+  // link to one of the revisions and is passed over with every other link.
+  if (const Dir snaps = home.Sub("snap")) {
+    for (const auto& [name, nameType] : Subfolders(snaps)) {
+      const Dir snap = snaps.Sub(name.c_str());
+      if (!snap) continue;
+      for (const auto& [revision, type] : Subfolders(snap)) {
+        if (type == DT_DIR && NothingToClear(snap.fd, revision + "/.local/share/", result))
+          continue;
+        const Dir rev = snap.Sub(revision.c_str());
+        const Dir local = rev ? rev.Sub(".local") : Dir();
+        int error = 0;
+        if (const Dir data = local ? local.Sub("share", &error) : Dir())
+          ClearDataFolder(data, result);
+        else if (error)
+          Fail(result, Join(local.path, "share"), error);
+      }
+    }
+  }
 }
 
 // True when a session bus is set up for this session. Without one, asking GLib's tools would
@@ -144,30 +401,23 @@ RecentPlaces RecentPlaces::ForCurrentUser() {
 
 RecentClearResult ClearRecentFiles(const RecentPlaces& places) {
   RecentClearResult result;
-  const QByteArray xbel(kEmptyXbel);
-  const struct {
-    QString path;
-    QByteArray empty;
-  } lists[] = {
-      {places.dataHome + QStringLiteral("/recently-used.xbel"), xbel},
-      // Older GTK releases kept the same XBEL list in the home folder.
-      {places.home + QStringLiteral("/.recently-used.xbel"), xbel},
-      {places.home + QStringLiteral("/.recently-used"), QByteArray(kEmptyRecentFiles)},
+  // The home and the data folder are the user's to place: a link to either is followed.
+  const auto open = [&](const QString& path) {
+    const std::string native = QFile::encodeName(path).toStdString();
+    const int fd = path.isEmpty() ? -1 : ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && !path.isEmpty() && errno != ENOENT) Fail(result, native, errno);
+    return Dir(fd, native);
   };
-  for (const auto& list : lists) {
-    switch (RewriteEmpty(list.path, list.empty)) {
-      case Rewrite::Written:
-      case Rewrite::Unchanged:
-        ++result.listsEmptied;
-        break;
-      case Rewrite::Failed:
-        ++result.failures;
-        break;
-      case Rewrite::Absent:
-        break;
-    }
+  if (const Dir data = open(places.dataHome)) ClearDataFolder(data, result);
+  if (const Dir home = open(places.home)) {
+    // Older GTK releases kept the same XBEL list in the home folder.
+    static const ListKind kOldXbel{".recently-used.xbel", QByteArray(kEmptyXbel), "<bookmark "};
+    static const ListKind kRecentFiles{".recently-used", QByteArray(kEmptyRecentFiles),
+                                       "<RecentItem>"};
+    ClearList(home, kOldXbel, result);
+    ClearList(home, kRecentFiles, result);
+    if (places.sandboxes) ClearSandboxes(home, result);
   }
-  RemoveKdeEntries(places.dataHome + QStringLiteral("/RecentDocuments"), result);
   return result;
 }
 

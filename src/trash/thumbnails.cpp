@@ -5,7 +5,6 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <QByteArrayView>
 #include <QCryptographicHash>
@@ -21,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "trash/thumb_png.h"
 #include "trash/trash_dir.h"
 
 namespace brim {
@@ -31,6 +31,9 @@ constexpr int kFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLO
 constexpr const char* kSizeFolders[] = {"normal", "large", "x-large", "xx-large"};
 // Programs with failure markers under fail/; each folder stays open for the empty's length.
 constexpr size_t kMaxFailFolders = 64;
+// Folders kept open in all, sandboxed applications' caches included: well below the descriptor
+// limit whatever is installed.
+constexpr size_t kMaxFolders = 512;
 // A .trashinfo is a few lines; anything longer is not one.
 constexpr size_t kMaxTrashInfo = 64 * 1024;
 
@@ -99,119 +102,6 @@ std::string NameOf(const Key& k) {
     s[31 - i] = kHex[(k.lo >> (4 * i)) & 15];
   }
   return s + ".png";
-}
-
-bool ReadAt(int fd, void* buf, size_t n, off_t off) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t r = pread(fd, static_cast<char*>(buf) + done, n - done, off + static_cast<off_t>(done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<size_t>(r);
-  }
-  return true;
-}
-
-uint32_t BigEndian32(const unsigned char* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-// zlib data of a zTXt or iTXt chunk, inflated to at most `cap` bytes.
-bool Inflate(std::string_view in, std::string& out, size_t cap) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  out.assign(cap + 1, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  z.avail_in = static_cast<uInt>(in.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  const int rc = inflate(&z, Z_FINISH);
-  const size_t produced = out.size() - z.avail_out;
-  inflateEnd(&z);
-  if (rc != Z_STREAM_END || produced > cap) return false;
-  out.resize(produced);
-  return true;
-}
-
-enum class UriTag { NotPng, None, Found, Unreadable };
-
-constexpr char kUriKey[] = "Thumb::URI";
-constexpr size_t kMaxChunks = 1024;
-constexpr uint32_t kMaxTextChunk = 64 * 1024;
-constexpr size_t kMaxUri = 64 * 1024;
-
-// The Thumb::URI text of an open PNG, from tEXt, zTXt or iTXt chunks.
-//
-// Read by hand on purpose: Qt's image reader (QImageReader::text) decodes the whole picture,
-// loads image plugins and trusts the file more than a cache that anyone's program writes into
-// should be trusted. Here only the first 4 KiB, chunk headers beyond them and small text chunks
-// are read, every length is checked against the file's size and a bound, and the walk stops
-// after a fixed number of chunks.
-UriTag ReadThumbUri(int fd, off_t size, std::string& uri) {
-  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  // Writers put their text chunks before the picture data: one read of the head serves them,
-  // and only what lies beyond it costs a read of its own.
-  char prefix[4096];
-  const size_t have =
-      size > 0 ? static_cast<size_t>(std::min<off_t>(size, off_t{sizeof prefix})) : 0;
-  const bool cached = ReadAt(fd, prefix, have, 0);
-  auto read = [&](void* buf, size_t n, off_t off) {
-    if (cached && off >= 0 && static_cast<size_t>(off) <= have &&
-        n <= have - static_cast<size_t>(off)) {
-      std::memcpy(buf, prefix + off, n);
-      return true;
-    }
-    return ReadAt(fd, buf, n, off);
-  };
-  unsigned char head[8];
-  if (!read(head, 8, 0) || std::memcmp(head, kSignature, 8) != 0) return UriTag::NotPng;
-  off_t off = 8;
-  std::string data;
-  for (size_t n = 0; n < kMaxChunks && off + 12 <= size; ++n) {
-    if (!read(head, 8, off)) break;
-    const uint32_t len = BigEndian32(head);
-    const std::string_view type(reinterpret_cast<const char*>(head + 4), 4);
-    if (len > 0x7fffffffu || off + 12 + static_cast<off_t>(len) > size) break;  // broken: stop
-    if (type == "IEND") break;
-    const bool text = type == "tEXt", ztext = type == "zTXt", itext = type == "iTXt";
-    if (text || ztext || itext) {
-      // The keyword first (at most 79 bytes and its NUL), to learn whether this chunk matters.
-      const uint32_t peek = std::min<uint32_t>(len, sizeof kUriKey);
-      char key[sizeof kUriKey];
-      if (!read(key, peek, off + 8)) return UriTag::Unreadable;
-      if (peek == sizeof kUriKey && std::memcmp(key, kUriKey, sizeof kUriKey) == 0) {
-        if (len > kMaxTextChunk) return UriTag::Unreadable;
-        data.resize(len);
-        if (!read(data.data(), len, off + 8)) return UriTag::Unreadable;
-        std::string_view rest = std::string_view(data).substr(sizeof kUriKey);
-        if (text) {
-          uri.assign(rest);
-          return UriTag::Found;
-        }
-        if (ztext) {
-          if (rest.empty() || rest[0] != 0) return UriTag::Unreadable;  // method 0: zlib
-          return Inflate(rest.substr(1), uri, kMaxUri) ? UriTag::Found : UriTag::Unreadable;
-        }
-        // iTXt: compression flag and method, then language tag and translated keyword.
-        if (rest.size() < 2) return UriTag::Unreadable;
-        const bool compressed = rest[0] != 0;
-        if (compressed && rest[1] != 0) return UriTag::Unreadable;
-        rest.remove_prefix(2);
-        for (int skip = 0; skip < 2; ++skip) {
-          const size_t nul = rest.find('\0');
-          if (nul == std::string_view::npos) return UriTag::Unreadable;
-          rest.remove_prefix(nul + 1);
-        }
-        if (!compressed) {
-          uri.assign(rest);
-          return UriTag::Found;
-        }
-        return Inflate(rest, uri, kMaxUri) ? UriTag::Found : UriTag::Unreadable;
-      }
-    }
-    off += 12 + static_cast<off_t>(len);
-  }
-  return UriTag::None;
 }
 
 // Two file URIs for one path, however each writer escaped it.
@@ -402,7 +292,6 @@ struct ThumbnailPurge::Impl {
   };
 
   std::string homeTrash;
-  int cacheFd = -1;
   std::vector<int> folders;                     // size and fail folders, by index
   std::vector<std::pair<Key, uint32_t>> names;  // sorted: thumbnail and the folder holding it
   std::atomic<uint64_t> deleted{0};
@@ -421,11 +310,14 @@ struct ThumbnailPurge::Impl {
     for (int fd : folders) close(fd);
     for (auto& t : trashes)
       if (t->infoFd >= 0) close(t->infoFd);
-    if (cacheFd >= 0) close(cacheFd);
   }
+
+  void AddCache(int cacheFd);
+  void AddSandboxCaches(const std::string& home);
 
   // Reads one folder's thumbnail names; keeps it open when it has any.
   void AddFolder(int parentFd, const char* name) {
+    if (folders.size() >= kMaxFolders) return;
     int fd = openat(parentFd, name, kDirFlags);
     if (fd < 0) return;
     const size_t before = names.size();
@@ -529,32 +421,41 @@ struct ThumbnailPurge::Impl {
     for (auto i = range.first; i != range.second; ++i) it.matches.push_back({i->second, k, it.uri});
   }
 
-  // Deletes one matching thumbnail unless its Thumb::URI names another file.
+  // Deletes one matching thumbnail unless it belongs to another file: its Thumb::URI names
+  // another one, or its Thumb::MTime (and Thumb::Size, where recorded) describe the file that is
+  // at that place now (made anew after the trashed one left).
   void Delete(const Match& m) {
     const int dirFd = folders[m.folder];
     const std::string name = NameOf(m.key);
     int fd = openat(dirFd, name.c_str(), kFileFlags);
     if (fd < 0) return;
     struct stat st;
-    std::string uri;
-    UriTag tag = UriTag::Unreadable;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) tag = ReadThumbUri(fd, st.st_size, uri);
+    ThumbText text;
+    ThumbTextTag tag = ThumbTextTag::Unreadable;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) tag = ReadThumbText(fd, st.st_size, text);
     close(fd);
-    if (tag == UriTag::NotPng || tag == UriTag::Unreadable) return;
-    if (tag == UriTag::Found && !SameUri(uri, m.uri)) return;
+    if (tag != ThumbTextTag::Read) return;
+    if (text.uri && !SameUri(*text.uri, m.uri)) return;
+    if (text.mtime && DescribesLiveFile(m.uri, *text.mtime, text.size)) return;
     if (unlinkat(dirFd, name.c_str(), 0) == 0) deleted.fetch_add(1, std::memory_order_relaxed);
+  }
+
+  static bool DescribesLiveFile(const std::string& uri, int64_t mtime,
+                                std::optional<int64_t> size) {
+    constexpr std::string_view kScheme = "file://";
+    if (uri.compare(0, kScheme.size(), kScheme) != 0) return false;
+    const std::optional<std::string> path =
+        PercentDecode(std::string_view(uri).substr(kScheme.size()));
+    struct stat st;
+    // Followed if a link, as thumbnailers read the file's times through it.
+    if (!path || stat(path->c_str(), &st) != 0) return false;
+    return st.st_mtim.tv_sec == mtime && (!size || st.st_size == *size);
   }
 };
 
-std::unique_ptr<ThumbnailPurge> ThumbnailPurge::Open(const std::string& cacheDir,
-                                                     const std::string& homeTrash) {
-  if (cacheDir.empty()) return nullptr;
-  auto impl = std::make_unique<Impl>();
-  impl->homeTrash = homeTrash;
-  impl->cacheFd = open(cacheDir.c_str(), kDirFlags);
-  if (impl->cacheFd < 0) return nullptr;
-  for (const char* size : kSizeFolders) impl->AddFolder(impl->cacheFd, size);
-  int failFd = openat(impl->cacheFd, "fail", kDirFlags);
+void ThumbnailPurge::Impl::AddCache(int cacheFd) {
+  for (const char* size : kSizeFolders) AddFolder(cacheFd, size);
+  int failFd = openat(cacheFd, "fail", kDirFlags);
   if (failFd >= 0) {
     std::vector<trash_detail::DirEntry> programs;
     if (trash_detail::ReadEntries(failFd, programs) == 0) {
@@ -563,11 +464,52 @@ std::unique_ptr<ThumbnailPurge> ThumbnailPurge::Open(const std::string& cacheDir
         if (taken == kMaxFailFolders) break;
         if (p.type != DT_DIR && p.type != DT_UNKNOWN) continue;
         ++taken;
-        impl->AddFolder(failFd, p.name.c_str());
+        AddFolder(failFd, p.name.c_str());
       }
     }
     close(failFd);
   }
+}
+
+// A sandboxed application's XDG_CACHE_HOME is ~/.var/app/<id>/cache. Nothing below the home is
+// followed if it is a link: the application can put one in its own folder.
+void ThumbnailPurge::Impl::AddSandboxCaches(const std::string& home) {
+  const int homeFd = open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (homeFd < 0) return;
+  const int varFd = openat(homeFd, ".var", kDirFlags);
+  close(homeFd);
+  const int appsFd = varFd >= 0 ? openat(varFd, "app", kDirFlags) : -1;
+  if (varFd >= 0) close(varFd);
+  if (appsFd < 0) return;
+  std::vector<trash_detail::DirEntry> apps;
+  if (trash_detail::ReadEntries(appsFd, apps) == 0) {
+    for (const auto& app : apps) {
+      if (folders.size() >= kMaxFolders) break;
+      if ((app.type != DT_DIR && app.type != DT_UNKNOWN) || app.name[0] == '.') continue;
+      const int appFd = openat(appsFd, app.name.c_str(), kDirFlags);
+      const int cache = appFd >= 0 ? openat(appFd, "cache", kDirFlags) : -1;
+      const int thumbs = cache >= 0 ? openat(cache, "thumbnails", kDirFlags) : -1;
+      if (thumbs >= 0) AddCache(thumbs);
+      for (int fd : {thumbs, cache, appFd})
+        if (fd >= 0) close(fd);
+    }
+  }
+  close(appsFd);
+}
+
+std::unique_ptr<ThumbnailPurge> ThumbnailPurge::Open(const std::string& cacheDir,
+                                                     const std::string& homeTrash,
+                                                     const std::string& sandboxHome) {
+  auto impl = std::make_unique<Impl>();
+  impl->homeTrash = homeTrash;
+  if (!cacheDir.empty()) {
+    const int cacheFd = open(cacheDir.c_str(), kDirFlags);
+    if (cacheFd >= 0) {
+      impl->AddCache(cacheFd);
+      close(cacheFd);
+    }
+  }
+  if (!sandboxHome.empty()) impl->AddSandboxCaches(sandboxHome);
   if (impl->names.empty()) return nullptr;
   std::sort(impl->names.begin(), impl->names.end());
   return std::unique_ptr<ThumbnailPurge>(new ThumbnailPurge(std::move(impl)));

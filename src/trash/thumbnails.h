@@ -31,15 +31,18 @@ std::string ThumbnailCacheDir();
 // Deletes the thumbnails of what an empty removes. Made per empty: it reads the names in each
 // size folder (normal, large, x-large, xx-large) and each fail/<program>/ folder once, then
 // matches every removed location in memory and deletes only matching files, and only once their
-// item is wholly gone. A thumbnail that names another file in its Thumb::URI stays.
+// item is wholly gone. A thumbnail that names another file in its Thumb::URI stays, and so does
+// one whose Thumb::MTime (and Thumb::Size) describe the file that is at its place now.
 class ThumbnailPurge final : public EmptyObserver {
  public:
   // Null when the cache is missing, unreadable or holds no thumbnail: then there is nothing to do
   // and the empty need not report to anyone. `homeTrash` is the trash whose relative Paths are
   // taken from its parent folder; other trashes named .Trash-UID or .Trash/UID take theirs from
-  // the volume's top folder.
+  // the volume's top folder. With `sandboxHome`, each sandboxed application's own cache under
+  // it (~/.var/app/<id>/cache/thumbnails) is purged the same way.
   static std::unique_ptr<ThumbnailPurge> Open(const std::string& cacheDir,
-                                              const std::string& homeTrash);
+                                              const std::string& homeTrash,
+                                              const std::string& sandboxHome = {});
   ~ThumbnailPurge() override;
 
   void itemBegins(const std::string& trashDir, const std::string& item) override;

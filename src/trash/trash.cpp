@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,9 +12,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -204,58 +208,116 @@ std::vector<std::string> FindTrashDirectories(const TrashPaths& paths) {
 
 struct TrashCounter::State {
   std::string filesPath;
-  bool valid = false;
+  std::mutex mutex;
+  std::condition_variable read;
+  bool reading = false;  // a read of files/ is under way on its own thread
+  bool valid = false;    // the key below still describes `count`
   dev_t dev = 0;
   ino_t ino = 0;
   timespec ctime{};
   timespec mtime{};
-  int64_t count = 0;
+  int64_t count = -1;  // what the last read found; -1 before any or when it failed
+
+  bool Matches(const struct stat& st) const {
+    return valid && dev == st.st_dev && ino == st.st_ino && SameTime(ctime, st.st_ctim) &&
+           SameTime(mtime, st.st_mtim);
+  }
+
+  // Reads the first entries of files/ as it was when `st` was taken.
+  static void Read(const std::shared_ptr<State>& s, const struct stat& st) {
+    int64_t n = -1;
+    bool same = false;
+    int fd = open(s->filesPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+      try {
+        // Only the first entries: a trash of a million takes a third of a second to read.
+        trash_detail::DirStream stream(fd);
+        std::vector<trash_detail::DirEntry> first;
+        if (stream.Next(first, static_cast<size_t>(kCountLimit)) == 0)
+          n = static_cast<int64_t>(first.size());
+      } catch (const std::bad_alloc&) {
+      }
+      struct stat after;
+      same = fstat(fd, &after) == 0 && after.st_dev == st.st_dev && after.st_ino == st.st_ino;
+      close(fd);
+    }
+    // File systems stamp times with a coarse clock: a change made within the same tick as the
+    // one we keyed on would keep the key. Trust the key only once it is clearly in the past.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t ageNs = (int64_t(now.tv_sec) - st.st_ctim.tv_sec) * 1000000000LL +
+                          (now.tv_nsec - st.st_ctim.tv_nsec);
+    std::lock_guard lock(s->mutex);
+    s->dev = st.st_dev;
+    s->ino = st.st_ino;
+    s->ctime = st.st_ctim;
+    s->mtime = st.st_mtim;
+    s->count = n;
+    s->valid = n >= 0 && same && ageNs > 100'000'000;  // 100 ms: well above any kernel tick
+    s->reading = false;
+    s->read.notify_all();
+  }
 };
 
-TrashCounter::TrashCounter(std::string trashDir)
-    : dir_(std::move(trashDir)), state_(std::make_shared<State>()) {
+TrashCounter::TrashCounter(std::string trashDir, int waitMs)
+    : dir_(std::move(trashDir)), waitMs_(waitMs), state_(std::make_shared<State>()) {
   state_->filesPath = dir_ + "/files";
 }
 
 int64_t TrashCounter::count() {
   State& s = *state_;
   struct stat st;
-  if (lstat(s.filesPath.c_str(), &st) != 0) {
+  const int err = lstat(s.filesPath.c_str(), &st) == 0 ? 0 : errno;
+  std::unique_lock lock(s.mutex);
+  if (err || !S_ISDIR(st.st_mode)) {
     s.valid = false;
-    return errno == ENOENT ? 0 : -1;  // no trash yet is an empty trash
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    s.valid = false;
-    return -1;
+    return err == ENOENT ? 0 : -1;  // no trash yet is an empty trash
   }
   // Any entry added, removed or renamed changes the folder's change and modification times.
-  if (s.valid && s.dev == st.st_dev && s.ino == st.st_ino && SameTime(s.ctime, st.st_ctim) &&
-      SameTime(s.mtime, st.st_mtim))
-    return s.count;
-
-  s.valid = false;
-  int fd = open(s.filesPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
-  int64_t n = trash_detail::CountEntries(fd);
-  struct stat after;
-  bool same = fstat(fd, &after) == 0 && after.st_dev == st.st_dev && after.st_ino == st.st_ino;
-  close(fd);
-  if (n < 0) return -1;
-  if (!same) return n;
-  // File systems stamp times with a coarse clock: a change made within the same tick as the one
-  // we keyed on would keep the key. Trust the key only once it is clearly in the past.
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  const int64_t ageNs =
-      (int64_t(now.tv_sec) - st.st_ctim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_ctim.tv_nsec);
-  s.dev = st.st_dev;
-  s.ino = st.st_ino;
-  s.ctime = st.st_ctim;
-  s.mtime = st.st_mtim;
-  s.count = n;
-  s.valid = ageNs > 100'000'000;  // 100 ms: well above any kernel tick
-  return n;
+  if (s.Matches(st)) return s.count;
+  // The read goes on a thread of its own and is waited for a short while. It takes well under a
+  // millisecond, but the folder's lock holds it up while another program moves many files in
+  // or an empty removes them (80 to 100 ms on a million items), and a mount may not answer at
+  // all. A read not back in time leaves the last answer standing until the next poll.
+  if (!s.reading) {
+    s.reading = true;
+    try {
+      std::thread([state = state_, st] { State::Read(state, st); }).detach();
+    } catch (const std::system_error&) {
+      lock.unlock();
+      State::Read(state_, st);
+      lock.lock();
+    }
+  }
+  s.read.wait_for(lock, std::chrono::milliseconds(waitMs_), [&] { return !s.reading; });
+  return s.count;
 }
+
+namespace {
+
+constexpr std::string_view kStagedPrefix = ".brimvale-emptying-";
+
+// The pid in ".brimvale-emptying-<pid>-<n>", or 0 when the name is not of that form.
+pid_t StagedPid(std::string_view name) {
+  if (name.substr(0, kStagedPrefix.size()) != kStagedPrefix) return 0;
+  name.remove_prefix(kStagedPrefix.size());
+  const size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return 0;
+  const auto digits = [](std::string_view d) {
+    return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(name.substr(0, dash)) || !digits(name.substr(dash + 1)) || dash > 9) return 0;
+  return static_cast<pid_t>(std::atol(std::string(name.substr(0, dash)).c_str()));
+}
+
+// A process that still runs (or that we may not signal: then it runs too) keeps its folders.
+bool ProcessGone(pid_t pid) { return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH; }
+
+int RenameNoReplace(int dirFd, const std::string& from, const std::string& to) {
+  return renameat2(dirFd, from.c_str(), dirFd, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+}  // namespace
 
 int64_t CountTrashItems(const std::vector<std::string>& trashDirs) {
   int64_t total = 0;
@@ -272,14 +334,70 @@ int64_t CountTrashItems(const std::vector<std::string>& trashDirs) {
       unknown |= errno != ENOENT;
       continue;
     }
-    int64_t n = trash_detail::CountEntries(filesFd);
+    int64_t n = 0;
+    bool staged = false;
+    const int err = trash_detail::VisitEntries(filesFd, [&](ino_t, unsigned char, const char* e) {
+      ++n;
+      staged |= e[0] == '.' && StagedPid(e) > 0;
+    });
     close(filesFd);
+    if (err) n = -1;
     if (n > 0) total += n;
     unknown |= n < 0;
+    // A leftover of an empty that never finished is listed again before anything is asked.
+    if (staged) (void)RestoreLeftovers(dir);
   }
   // A trash that cannot be read is not an empty one: the caller goes on to the deletion, whose
   // report says what is wrong, instead of answering "nothing to do".
   return unknown ? -1 : total;
+}
+
+int RestoreLeftovers(const std::string& trashDir) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  const int trashFd = open(trashDir.c_str(), kFlags);
+  if (trashFd < 0) return 0;
+  const int filesFd = openat(trashFd, "files", kFlags);
+  const int infoFd = openat(trashFd, "info", kFlags);
+  close(trashFd);
+  int restored = 0;
+  std::vector<std::string> leftovers;
+  if (filesFd >= 0)
+    (void)trash_detail::VisitEntries(filesFd, [&](ino_t, unsigned char, const char* name) {
+      if (const pid_t pid = StagedPid(name); pid > 0 && ProcessGone(pid))
+        leftovers.emplace_back(name);
+    });
+  if (!leftovers.empty() && infoFd >= 0) {
+    // The item's own name is the one whose .trashinfo has no item beside it. The staged name
+    // does not say which: only when one leftover meets one such record is the pair certain.
+    std::vector<std::string> orphans;
+    constexpr std::string_view kSuffix = ".trashinfo";
+    (void)trash_detail::VisitEntries(infoFd, [&](ino_t, unsigned char, const char* entry) {
+      const std::string_view n(entry);
+      if (orphans.size() > 1 || n.size() <= kSuffix.size() ||
+          n.substr(n.size() - kSuffix.size()) != kSuffix)
+        return;
+      const std::string item(n.substr(0, n.size() - kSuffix.size()));
+      struct stat st;
+      if (fstatat(filesFd, item.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+        orphans.push_back(item);
+    });
+    for (const std::string& leftover : leftovers) {
+      // Never over an item that has the name now (one trashed again meanwhile): that stays,
+      // and so does this one, under a name the viewers list. Where the file system cannot
+      // rename without replacing, the leftover stays as it is.
+      int err = EEXIST;
+      if (leftovers.size() == 1 && orphans.size() == 1)
+        err = RenameNoReplace(filesFd, leftover, orphans.front());
+      if (err == EEXIST) err = RenameNoReplace(filesFd, leftover, leftover.substr(1));
+      if (err == 0)
+        ++restored;
+      else
+        qCInfo(lcTrash) << "left" << leftover.c_str() << "as it is:" << strerror(err);
+    }
+  }
+  if (filesFd >= 0) close(filesFd);
+  if (infoFd >= 0) close(infoFd);
+  return restored;
 }
 
 }  // namespace brim

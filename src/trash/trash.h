@@ -30,15 +30,21 @@ std::string HomeTrashDirectory(const std::string& homeTrash);
 // the per-volume ones that pass the Trash specification's checks. Missing ones are left out.
 std::vector<std::string> FindTrashDirectories(const TrashPaths& paths);
 
-// Item count of one trash directory (entries of files/), cached on the folder's change time so a
-// poll of an unchanged trash costs a few system calls. -1 when it cannot be read.
+// Item count of one trash directory (entries of files/) for a poll of the user-interface
+// thread: exact up to kCountLimit, and kCountLimit for a trash that holds more (only its first
+// entries are read). Cached on the folder's change time, so a poll of an unchanged trash costs a
+// stat. After a change the folder is read on a thread of its own, waited for at most `waitMs`;
+// a read not back by then leaves the last answer (-1 when there is none yet) until it is. -1
+// when the trash cannot be read.
 class TrashCounter {
  public:
-  explicit TrashCounter(std::string trashDir);
+  static constexpr int64_t kCountLimit = 1000;
+  explicit TrashCounter(std::string trashDir, int waitMs = 8);
   int64_t count();
 
  private:
   std::string dir_;
+  int waitMs_;
   struct State;
   std::shared_ptr<State> state_;
 };
@@ -46,6 +52,15 @@ class TrashCounter {
 // Items across several trash directories, uncached (used once before a confirmation); -1 when
 // one of them exists but cannot be read.
 int64_t CountTrashItems(const std::vector<std::string>& trashDirs);
+
+// A folder being emptied is renamed files/.brimvale-emptying-<pid>-<n>, which no trash viewer
+// lists; a process that ends mid-walk (killed, a power cut) leaves it so. This gives each such
+// leftover of a process that no longer runs its item's name back, when that is certain: it is
+// the only leftover and exactly one .trashinfo has no item beside it. Otherwise, or when that
+// name is taken again, it gets the same name without the leading dot, so it is listed at least.
+// Never renames over anything (RENAME_NOREPLACE); where that is refused, it stays as it is.
+// Returns how many it renamed.
+int RestoreLeftovers(const std::string& trashDir);
 
 struct EmptyFailure {
   std::string path;  // as bytes; may be any byte sequence
