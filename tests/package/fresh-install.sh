@@ -44,6 +44,7 @@ root=$(mktemp -d /tmp/brimvale-fresh.XXXXXX)
 # would delete the machine's own. A busy mount is detached (lazily); if one still shows, the
 # root is left where it is.
 cleanup() {
+  [ "$BASHPID" = "$$" ] || return 0  # not in a subshell that inherited the trap
   for m in sys dev proc; do umount -R "$root/$m" 2>/dev/null || true; done
   mounts_under "$root" | while IFS= read -r point; do umount -l "$point" 2>/dev/null || true; done
   local left
