@@ -56,7 +56,7 @@ check() {
   local failed=0
   cmake --build build --target format-check || failed=1
   run-clang-tidy -quiet -p build -extra-arg=-w -j"$JOBS" "$PWD/src/.*\.cpp\$" >build/clang-tidy.log 2>&1 || {
-    grep -E "(warning|error):" build/clang-tidy.log | sort -u >&2
+    sed "s/\x1b\[[0-9;]*m//g" build/clang-tidy.log | grep -E "(warning|error):" | sort -u >&2
     echo "clang-tidy found the above (all of it in build/clang-tidy.log)" >&2
     failed=1
   }
@@ -123,9 +123,12 @@ case "${1:-}" in
     ;;
   test)
     deps; build ON
-    check
+    # A check's findings fail the run at the end, after the tests have had their say.
+    checked=0
+    check || checked=1
     (cd build && ctest --output-on-failure -j"$JOBS")
     sanitize
+    [ "$checked" -eq 0 ] || { echo "scripts/dev.sh check found the faults shown above" >&2; exit 1; }
     ;;
   check) check ;;
   sanitize) deps; sanitize ;;

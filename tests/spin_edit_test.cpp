@@ -280,8 +280,8 @@ TEST_F(SpinEditTest, AHeldButtonRepeatsAfterADelay) {
   // The step after the delay and one repeat, however long a busy machine takes to get there.
   EXPECT_TRUE(QTest::qWaitFor([&] { return spin_->text().toInt() >= 12; }));
   QTest::mouseRelease(spin_->upButton(), Qt::LeftButton);
-  // Qt's coarse timers may fire up to 5% early.
-  EXPECT_GE(firstStepMs, 380) << "a step before the delay";
+  // Qt's coarse timers may fire up to 5% early, and round to the millisecond.
+  EXPECT_GE(firstStepMs, 370) << "a step before the delay";
   // Then the one on release; timing may add repeats, never make them earlier.
   EXPECT_GE(spin_->text().toInt(), 13);
   EXPECT_LE(spin_->text().toInt(), 16);

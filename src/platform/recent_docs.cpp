@@ -277,7 +277,8 @@ void RemoveKdeEntries(const Dir& parent, RecentClearResult& result) {
   constexpr size_t kSuffixLen = sizeof(kSuffix) - 1;
   while (dirent* entry = ::readdir(dir)) {
     const size_t len = std::strlen(entry->d_name);
-    if (len <= kSuffixLen || std::memcmp(entry->d_name + len - kSuffixLen, kSuffix, kSuffixLen))
+    if (len <= kSuffixLen ||
+        std::memcmp(entry->d_name + len - kSuffixLen, kSuffix, kSuffixLen) != 0)
       continue;
     struct stat st;
     if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;

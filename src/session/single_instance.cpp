@@ -301,7 +301,7 @@ QString SingleInstance::lockPath() const {
   return directory_ + u'/' + name_ + QStringLiteral(".lock");
 }
 QString SingleInstance::socketPath() const {
-  const QString path = directory_ + u'/' + name_ + QStringLiteral(".socket");
+  QString path = directory_ + u'/' + name_ + QStringLiteral(".socket");
   // A local socket's path has a fixed limit (108 bytes with its end); a deep home can pass it.
   // Then a short name of the same identity is used; past even that, no socket is served and the
   // lock alone keeps the copies apart.

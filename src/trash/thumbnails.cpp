@@ -352,7 +352,7 @@ struct ThumbnailPurge::Impl {
 
   Trash& TrashFor(const std::string& dir) {
     std::lock_guard lock(mutex);
-    for (auto& t : trashes)
+    for (const auto& t : trashes)
       if (t->dir == dir) return *t;
     auto t = std::make_unique<Trash>();
     t->dir = dir;

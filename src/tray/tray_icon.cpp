@@ -223,7 +223,7 @@ bool TrayIcons::notify(uint32_t message, const NOTIFYICONDATA& data) {
       if (d.data) return false;  // one icon per owner, as the shell allows
       d.data = data;
       d.picture = (data.uFlags & NIF_ICON) && data.hIcon ? *data.hIcon : QIcon();
-      d.tip = data.uFlags & NIF_TIP
+      d.tip = (data.uFlags & NIF_TIP) != 0
                   ? QString::fromLocal8Bit(data.szTip, strnlen(data.szTip, sizeof data.szTip))
                   : QString();
       d.hostMenu = data.hostMenu;

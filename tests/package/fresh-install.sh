@@ -38,6 +38,7 @@ launched=()
 # not unmount would take the machine's own with it. A lazy unmount detaches even a busy one, and
 # rm stays on the root's own file system whatever happens.
 cleanup() {
+  [ "$BASHPID" = "$$" ] || return 0  # not in a subshell that inherited the trap
   local pid m
   # Only a launched program still running there: its number may have gone to another process.
   for pid in "${launched[@]}"; do

@@ -13,6 +13,10 @@ e2e_fail() {
 }
 
 e2e_cleanup() {
+  # Only the script's own shell cleans up. A subshell forked to start the program inherits this
+  # trap until it execs; a SIGTERM that lands in between (a test that stops the program at once)
+  # would otherwise run it there and take the X server, the bus and the work folder with it.
+  [ "$BASHPID" = "$$" ] || return 0
   local i
   for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
     kill "${e2e_pids[i]}" 2>/dev/null || true
