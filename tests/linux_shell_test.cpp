@@ -332,6 +332,39 @@ TEST_F(ShellTrash, CancelInTheProgressWindowReachesTheEngine) {
   EXPECT_TRUE(reports.empty());
 }
 
+// Exit stops an empty under way through CancelEmpty, with the progress window and without it
+// ("No Progress"): the engine sees the stop at once instead of running to the end.
+class CancelEmpty : public ShellTrash, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(CancelEmpty, ReachesTheEngineQuickly) {
+  TrashFourWithPeers();
+  LinuxShell::Environment e = env();
+  std::atomic<bool> sawCancel{false};
+  e.empty = [&](const auto&, const EmptyControl& control) {
+    for (int i = 0; i < 400 && !control.cancel->load(); ++i) QThread::msleep(10);
+    sawCancel = control.cancel->load();
+    EmptyResult r;
+    r.cancelled = sawCancel;
+    return r;
+  };
+  LinuxShell shell(e);
+  QTimer::singleShot(100, [&shell] { EXPECT_TRUE(shell.CancelEmpty()); });
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", GetParam()), E_ABORT);
+  EXPECT_TRUE(sawCancel);
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_EQ(sounds, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CancelEmpty,
+                         ::testing::Values(SHERB_NOCONFIRMATION,
+                                           SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI),
+                         [](const auto& info) {
+                           return std::string(info.param & SHERB_NOPROGRESSUI ? "no_progress"
+                                                                              : "with_progress");
+                         });
+
 // A deletion held in the kernel by a mount that stopped answering never sees the stop: Cancel
 // still ends the call within a bound, and the worker, left behind, ends on its own later.
 TEST_F(ShellTrash, AStopReachesTheCallerEvenWhenTheDeletionIsStuck) {
