@@ -5,6 +5,7 @@
 #include "platform/trash.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -25,12 +26,23 @@ QString Printable(const std::string& path) {
   return text;
 }
 
-QString ProgressText(uint64_t done, int64_t total) {
-  if (total < 0) return QStringLiteral("Deleting items: %1 done").arg(done);
-  return QStringLiteral("Deleting items: %1 of %2").arg(done).arg(total);
-}
+// The bar follows the items only where they tell how far the work is.
+bool ItemsShowProgress(int64_t total) { return total >= 2; }
 
 }  // namespace
+
+QString EmptyProgressText(uint64_t done, int64_t total, uint64_t entries, int64_t bytes) {
+  QString text = total < 0 ? QStringLiteral("Deleting items: %1 done").arg(done)
+                           : QStringLiteral("Deleting items: %1 of %2").arg(done).arg(total);
+  if (entries == 0) return text;
+  const QLocale locale;
+  text += u'\n';
+  text += entries == 1
+              ? QStringLiteral("1 file or folder removed")
+              : QStringLiteral("%1 files and folders removed").arg(locale.toString(entries));
+  if (bytes >= 0) text += QStringLiteral(", %1 freed").arg(locale.formattedDataSize(bytes, 1));
+  return text;
+}
 
 QString EmptyQuestionText(int64_t items) {
   if (items < 0)
@@ -55,8 +67,9 @@ bool AskEmptyTrash(QWidget* owner, int64_t items) {
 EmptyProgressWindow::EmptyProgressWindow(QWidget* owner, int64_t total,
                                          std::function<void()> onCancel, int showDelayMs)
     : total_(total) {
-  auto* dialog = new QProgressDialog(ProgressText(0, total), QStringLiteral("Cancel"), 0,
-                                     total < 0 ? 0 : int(std::min<int64_t>(total, INT_MAX)), owner);
+  auto* dialog = new QProgressDialog(
+      EmptyProgressText(0, total, 0, -1), QStringLiteral("Cancel"), 0,
+      ItemsShowProgress(total) ? int(std::min<int64_t>(total, INT_MAX)) : 0, owner);
   dialog->setObjectName(QString::fromLatin1(kEmptyProgressName));
   dialog->setWindowTitle(kTitle);
   // Modeless: the program's timers, tray and menus go on working while the trash empties.
@@ -71,11 +84,13 @@ EmptyProgressWindow::EmptyProgressWindow(QWidget* owner, int64_t total,
 
 EmptyProgressWindow::~EmptyProgressWindow() { delete dialog_.data(); }
 
-void EmptyProgressWindow::setDone(uint64_t done) {
+void EmptyProgressWindow::setDone(uint64_t done, uint64_t entries, int64_t bytes) {
   if (!dialog_) return;
   if (total_ >= 0) done = std::min<uint64_t>(done, uint64_t(total_));
-  dialog_->setLabelText(ProgressText(done, total_));
-  if (total_ >= 0) dialog_->setValue(int(std::min<uint64_t>(done, INT_MAX)));
+  const QString text = EmptyProgressText(done, total_, entries, bytes);
+  if (dialog_->labelText() != text) dialog_->setLabelText(text);
+  // An endless bar moves on its own; its value stays at the start.
+  if (ItemsShowProgress(total_)) dialog_->setValue(int(std::min<uint64_t>(done, INT_MAX)));
 }
 
 void EmptyProgressWindow::setCancelling() {

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 namespace brim {
 
@@ -47,6 +48,10 @@ struct LinuxShell::Impl {
   std::optional<int64_t> countItems(const std::vector<std::string>& dirs);
   EmptyResult runDeletion(QWidget* owner, const std::vector<std::string>& dirs, int64_t total,
                           bool showProgress);
+  void record(const EmptyRecord& r) {
+    outcomes.lastEmpty = r;
+    ++outcomes.emptyCalls;
+  }
 
   Environment env;
   TrashCounter homeCounter;
@@ -55,6 +60,8 @@ struct LinuxShell::Impl {
   bool emptying = false;
   std::function<void()> stopDeletion;  // set while a deletion runs
   std::shared_ptr<CountJob> count;     // the last count, kept while it may still be stuck
+  EmptyRecord current;                 // the empty under way
+  Outcomes outcomes;
 };
 
 LinuxShell::LinuxShell() : LinuxShell(Environment{}) {}
@@ -65,8 +72,9 @@ LinuxShell::~LinuxShell() = default;
 void LinuxShell::SHAddToRecentDocs(uint32_t flags, const void* path) {
   // Only the "empty the list" form is served; adding a document is never asked for.
   if (flags != SHARD_PATHA || path) return;
-  ClearRecentFiles(impl_->env.recent);
+  impl_->outcomes.lastRecent = ClearRecentFiles(impl_->env.recent);
   ClearActivityManagerStats(impl_->env.recent.busTimeoutMs);
+  ++impl_->outcomes.recentCalls;
 }
 
 namespace {
@@ -106,7 +114,12 @@ int32_t LinuxShell::SHEmptyRecycleBinA(QWidget* owner, const char* rootPath, uin
   // A request that arrives through a nested loop while one is under way (a minute tick during
   // the question, a tray double-click during the deletion) is dropped, so questions and workers
   // never pile up.
-  if (impl_->emptying) return E_BUSY;
+  if (impl_->emptying) {
+    EmptyRecord busy;
+    busy.status = E_BUSY;
+    impl_->record(busy);
+    return E_BUSY;
+  }
   std::vector<std::string> dirs;
   if (!rootPath || !*rootPath) {
     dirs = FindTrashDirectories(impl_->env.trash);
@@ -121,7 +134,10 @@ int32_t LinuxShell::SHEmptyRecycleBinA(QWidget* owner, const char* rootPath, uin
     bool& flag;
     ~Reset() { flag = false; }
   } reset{impl_->emptying};
-  return impl_->emptyBins(owner, dirs, flags);
+  impl_->current = EmptyRecord{};
+  impl_->current.status = impl_->emptyBins(owner, dirs, flags);
+  impl_->record(impl_->current);
+  return impl_->current.status;
 }
 
 int32_t LinuxShell::Impl::emptyBins(QWidget* owner, const std::vector<std::string>& dirs,
@@ -134,10 +150,14 @@ int32_t LinuxShell::Impl::emptyBins(QWidget* owner, const std::vector<std::strin
   const int64_t total = *counted;
   if (total == 0) return S_OK;
   QPointer<QWidget> guardedOwner(owner);
-  if (ask && !env.confirm(owner, total)) return E_ABORT;
+  if (ask && !env.confirm(owner, total)) {
+    current.declined = true;
+    return E_ABORT;
+  }
   if (owner && !guardedOwner) owner = nullptr;
 
   const EmptyResult result = runDeletion(owner, dirs, total, showProgress);
+  current.result = result;
   if (owner && !guardedOwner) owner = nullptr;
 
   if (!(flags & SHERB_NOSOUND) && result.itemsRemoved > 0) env.playSound();
@@ -205,6 +225,9 @@ struct DeletionJob {
   std::atomic<bool> cancel{false};
   std::atomic<bool> done{false};
   std::atomic<uint64_t> itemsDone{0};
+  std::atomic<uint64_t> entries{0};  // files and folders removed so far
+  std::atomic<uint64_t> bytes{0};    // what the wholly removed items held, where known
+  std::atomic<bool> bytesUnknown{false};
   EmptyResult result;  // the worker's until `done`
   std::mutex mutex;
   std::condition_variable ended;
@@ -225,6 +248,80 @@ struct DeletionJob {
 // at the stop every few dozen entries, so only a call held in the kernel by a mount that stopped
 // answering (a dead network server) lasts this long; the process's end takes such a thread along.
 constexpr int kLeaveBehindMs = 1500;
+
+// Counts what an empty removes on its way to the observer that needs it (the thumbnail purge).
+// Sizes are only what costs no walk: a plain item still there when it begins (one lstat), a
+// folder from the trash's directorysizes record; past that, the space freed is not known.
+class RemovalCounter final : public EmptyObserver {
+ public:
+  RemovalCounter(EmptyObserver* inner, DeletionJob& job) : inner_(inner), job_(job) {}
+
+  void itemBegins(const std::string& trashDir, const std::string& item) override {
+    if (inner_) inner_->itemBegins(trashDir, item);
+    std::optional<uint64_t> size;
+    struct stat st {};
+    const std::string path = trashDir + "/files/" + item;
+    if (::lstat(path.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode))
+        size = uint64_t(st.st_size);
+      else
+        size = RecordedFolderSize(trashDir, item);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    sizes_[trashDir + '\0' + item] = size;
+  }
+  void entryRemoved(const std::string& trashDir, const std::string& item,
+                    const std::string& relativePath) override {
+    job_.entries.fetch_add(1, std::memory_order_relaxed);
+    if (inner_) inner_->entryRemoved(trashDir, item, relativePath);
+  }
+  void itemEnds(const std::string& trashDir, const std::string& item, bool whollyRemoved) override {
+    if (inner_) inner_->itemEnds(trashDir, item, whollyRemoved);
+    std::optional<uint64_t> size;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const auto it = sizes_.find(trashDir + '\0' + item);
+      if (it != sizes_.end()) {
+        size = it->second;
+        sizes_.erase(it);
+      }
+    }
+    if (!whollyRemoved) return;
+    if (size)
+      job_.bytes.fetch_add(*size, std::memory_order_relaxed);
+    else
+      job_.bytesUnknown = true;
+  }
+
+ private:
+  // The directorysizes line for `item` ("size mtime percent-encoded-name"), read once per trash.
+  std::optional<uint64_t> RecordedFolderSize(const std::string& trashDir, const std::string& item) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto [it, fresh] = folderSizes_.try_emplace(trashDir);
+    if (fresh) {
+      QFile file(QFile::decodeName(QByteArray::fromStdString(trashDir + "/directorysizes")));
+      // A record bigger than this is not one the desktop wrote.
+      if (file.open(QIODevice::ReadOnly) && file.size() < (16 << 20)) {
+        for (const QByteArray& line : file.readAll().split('\n')) {
+          const QList<QByteArray> words = line.split(' ');
+          bool ok = false;
+          const qulonglong bytes = words.value(0).toULongLong(&ok);
+          if (words.size() == 3 && ok)
+            it->second[QByteArray::fromPercentEncoding(words[2]).toStdString()] = bytes;
+        }
+      }
+    }
+    const auto found = it->second.find(item);
+    if (found == it->second.end()) return std::nullopt;
+    return found->second;
+  }
+
+  EmptyObserver* inner_;
+  DeletionJob& job_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::optional<uint64_t>> sizes_;
+  std::unordered_map<std::string, std::unordered_map<std::string, uint64_t>> folderSizes_;
+};
 
 }  // namespace
 
@@ -258,7 +355,9 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
   QTimer tick;
   tick.setInterval(100);
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (window && !job->cancel) window->setDone(job->itemsDone.load());
+    if (window && !job->cancel)
+      window->setDone(job->itemsDone.load(), job->entries.load(),
+                      job->bytesUnknown ? -1 : int64_t(job->bytes.load()));
   });
   tick.start();
 
@@ -273,7 +372,8 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
     try {
       // Only a cache with thumbnails in it gets told about every removed entry.
       std::unique_ptr<ThumbnailPurge> purge = ThumbnailPurge::Open(cache, home);
-      control.observer = purge.get();
+      RemovalCounter counter(purge.get(), *job);
+      control.observer = &counter;
       result = empty(dirs, control);
     } catch (const std::exception& e) {
       qCInfo(lcTrash) << "emptying stopped:" << e.what();
@@ -310,6 +410,9 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
   stopDeletion = nullptr;
   tick.stop();
   window.reset();
+  current.entries = job->entries.load();
+  current.bytes = job->bytes.load();
+  current.bytesKnown = !job->bytesUnknown.load();
   return result;
 }
 
@@ -341,5 +444,7 @@ bool LinuxShell::CancelEmpty() {
 }
 
 bool LinuxShell::emptying() const { return impl_->emptying; }
+
+const LinuxShell::Outcomes& LinuxShell::outcomes() const { return impl_->outcomes; }
 
 }  // namespace brim
