@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -249,26 +251,57 @@ struct DeletionJob {
 // answering (a dead network server) lasts this long; the process's end takes such a thread along.
 constexpr int kLeaveBehindMs = 1500;
 
+// Up to this many items, their sizes are read before the deletion (one lstat each, a few
+// milliseconds in all); a bigger trash is not walked for it.
+constexpr size_t kSizedItems = 10000;
+
 // Counts what an empty removes on its way to the observer that needs it (the thumbnail purge).
-// Sizes are only what costs no walk: a plain item still there when it begins (one lstat), a
-// folder from the trash's directorysizes record; past that, the space freed is not known.
+// Sizes are only what costs no walk: a plain item's own size, a folder's from the trash's
+// directorysizes record; past that, the space freed is not known.
 class RemovalCounter final : public EmptyObserver {
  public:
   RemovalCounter(EmptyObserver* inner, DeletionJob& job) : inner_(inner), job_(job) {}
 
+  void readSizes(const std::vector<std::string>& trashDirs) {
+    size_t seen = 0;
+    for (const std::string& dir : trashDirs) {
+      DIR* files = ::opendir((dir + "/files").c_str());
+      if (!files) continue;
+      while (const dirent* e = ::readdir(files)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (++seen > kSizedItems) {
+          ::closedir(files);
+          std::lock_guard<std::mutex> lock(mutex_);
+          sizes_.clear();
+          return;
+        }
+        struct stat st {};
+        std::optional<uint64_t> size;
+        if (::fstatat(::dirfd(files), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+          size = S_ISDIR(st.st_mode) ? RecordedFolderSize(dir, name) : uint64_t(st.st_size);
+        std::lock_guard<std::mutex> lock(mutex_);
+        sizes_[dir + '\0' + name] = size;
+      }
+      ::closedir(files);
+    }
+  }
+
   void itemBegins(const std::string& trashDir, const std::string& item) override {
     if (inner_) inner_->itemBegins(trashDir, item);
+    const std::string key = trashDir + '\0' + item;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (sizes_.count(key)) return;
+    }
+    // Not read before: still there when it begins (a folder, or an item of a big trash that
+    // is removed after this call), it is measured now.
     std::optional<uint64_t> size;
     struct stat st {};
-    const std::string path = trashDir + "/files/" + item;
-    if (::lstat(path.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode))
-        size = uint64_t(st.st_size);
-      else
-        size = RecordedFolderSize(trashDir, item);
-    }
+    if (::lstat((trashDir + "/files/" + item).c_str(), &st) == 0)
+      size = S_ISDIR(st.st_mode) ? RecordedFolderSize(trashDir, item) : uint64_t(st.st_size);
     std::lock_guard<std::mutex> lock(mutex_);
-    sizes_[trashDir + '\0' + item] = size;
+    sizes_[key] = size;
   }
   void entryRemoved(const std::string& trashDir, const std::string& item,
                     const std::string& relativePath) override {
@@ -296,7 +329,7 @@ class RemovalCounter final : public EmptyObserver {
  private:
   // The directorysizes line for `item` ("size mtime percent-encoded-name"), read once per trash.
   std::optional<uint64_t> RecordedFolderSize(const std::string& trashDir, const std::string& item) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(folderMutex_);
     auto [it, fresh] = folderSizes_.try_emplace(trashDir);
     if (fresh) {
       QFile file(QFile::decodeName(QByteArray::fromStdString(trashDir + "/directorysizes")));
@@ -318,8 +351,9 @@ class RemovalCounter final : public EmptyObserver {
 
   EmptyObserver* inner_;
   DeletionJob& job_;
-  std::mutex mutex_;
+  std::mutex mutex_;  // guards sizes_
   std::unordered_map<std::string, std::optional<uint64_t>> sizes_;
+  std::mutex folderMutex_;  // guards folderSizes_
   std::unordered_map<std::string, std::unordered_map<std::string, uint64_t>> folderSizes_;
 };
 
@@ -373,6 +407,7 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
       // Only a cache with thumbnails in it gets told about every removed entry.
       std::unique_ptr<ThumbnailPurge> purge = ThumbnailPurge::Open(cache, home);
       RemovalCounter counter(purge.get(), *job);
+      counter.readSizes(dirs);
       control.observer = &counter;
       result = empty(dirs, control);
     } catch (const std::exception& e) {
