@@ -400,6 +400,29 @@ TEST_F(ShellTrash, AStopReachesTheCallerEvenWhenTheDeletionIsStuck) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return gate->ended.load(); }, 5000));
 }
 
+// The session's end (SIGTERM ends every event loop) during a deletion: the call returns only
+// once the worker has stopped at a clean point, so the program never ends between an item's
+// removal and its record's.
+TEST_F(ShellTrash, TheEndOfTheLoopsWaitsForTheDeletionToStop) {
+  TrashFourWithPeers();
+  LinuxShell::Environment e = env();
+  std::atomic<bool> finished{false};
+  e.empty = [&](const auto&, const EmptyControl& control) {
+    while (!control.cancel->load()) QThread::msleep(5);
+    QThread::msleep(300);  // what was handed over is still finished
+    finished = true;
+    EmptyResult r;
+    r.cancelled = true;
+    return r;
+  };
+  LinuxShell shell(e);
+  QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "",
+                                     SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND),
+            E_ABORT);
+  EXPECT_TRUE(finished) << "returned while the worker was still deleting";
+}
+
 TEST_F(ShellTrash, WithoutTheProgressWindowTheCallerStillWaitsForTheEnd) {
   TrashFourWithPeers();
   LinuxShell::Environment e = env();
