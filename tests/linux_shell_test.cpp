@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -309,6 +310,52 @@ TEST_F(ShellTrash, DuringTheDeletionTheLoopRunsTheProgressShowsAndASecondRequest
   EXPECT_FALSE(shell.emptying());
   QApplication::processEvents();
   EXPECT_EQ(Window<QProgressDialog>(kEmptyProgressName), nullptr) << "the window stayed";
+}
+
+// One big folder: the item count says nothing while it goes, so the bar runs without an end and
+// the text counts the files and folders removed; the space freed comes from the trash's own
+// record of the folder's size, and the outcome keeps both.
+TEST_F(ShellTrash, ABigFolderShowsWhatIsRemovedSoFar) {
+  const QString work = Home() + "/work";
+  for (const char* name : {"a", "b", "c"}) WriteFile(work + "/big/" + name, "x");
+  ASSERT_TRUE(Exec("gio", {"trash", work + "/big"}).ok());
+  WriteFile(Trash() + "/directorysizes", "12345 1700000000 big\n");
+  LinuxShell::Environment e = env();
+  e.empty = [](const auto& dirs, const EmptyControl& control) {
+    // The walk of a big folder, slowed down so the window is seen during it.
+    control.observer->itemBegins(dirs.front(), "big");
+    for (int round = 0; round < 4; ++round) {
+      for (int i = 0; i < 1000; ++i)
+        control.observer->entryRemoved(dirs.front(), "big", "f" + std::to_string(i));
+      QThread::msleep(150);
+    }
+    return EmptyTrashDirectories(dirs, control);
+  };
+  LinuxShell shell(e);
+  QStringList texts;
+  bool endless = false;
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (auto* dialog = Window<QProgressDialog>(kEmptyProgressName)) {
+      if (texts.isEmpty() || texts.back() != dialog->labelText()) texts << dialog->labelText();
+      endless = dialog->minimum() == 0 && dialog->maximum() == 0;
+    }
+  });
+  look.start();
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", SHERB_NOCONFIRMATION | SHERB_NOSOUND), S_OK);
+  EXPECT_TRUE(endless);
+  const QString some = QStringLiteral("Deleting items: 0 of 1\n%1 files and folders removed")
+                           .arg(QLocale().toString(2000));
+  EXPECT_TRUE(texts.contains(some)) << texts.join(" | ").toStdString();
+  const LinuxShell::EmptyRecord& r = shell.outcomes().lastEmpty;
+  EXPECT_EQ(r.result.itemsRemoved, 1u);
+  EXPECT_EQ(r.entries, 4000u + 4u);  // the slowed walk's, then the folder, its three files
+  EXPECT_TRUE(r.bytesKnown);
+  EXPECT_EQ(r.bytes, 12345u);
+  EXPECT_EQ(EmptyProgressText(1, 1, 4004, 12345),
+            QStringLiteral("Deleting items: 1 of 1\n%1 files and folders removed, %2 freed")
+                .arg(QLocale().toString(4004), QLocale().formattedDataSize(12345, 1)));
 }
 
 TEST_F(ShellTrash, CancelInTheProgressWindowReachesTheEngine) {

@@ -40,7 +40,8 @@ QString EmptyProgressText(uint64_t done, int64_t total, uint64_t entries, int64_
   text += entries == 1
               ? QStringLiteral("1 file or folder removed")
               : QStringLiteral("%1 files and folders removed").arg(locale.toString(entries));
-  if (bytes >= 0) text += QStringLiteral(", %1 freed").arg(locale.formattedDataSize(bytes, 1));
+  // Counted as each item ends: nothing until then, rather than a "0 bytes" that reads as wrong.
+  if (bytes > 0) text += QStringLiteral(", %1 freed").arg(locale.formattedDataSize(bytes, 1));
   return text;
 }
 

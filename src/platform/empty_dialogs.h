@@ -40,7 +40,7 @@ class EmptyProgressWindow {
   EmptyProgressWindow(const EmptyProgressWindow&) = delete;
   EmptyProgressWindow& operator=(const EmptyProgressWindow&) = delete;
 
-  // `bytes` negative: not known.
+  // `bytes` negative: not known (nor shown while 0).
   void setDone(uint64_t done, uint64_t entries = 0, int64_t bytes = -1);
   void setCancelling();
   // What the Cancel button does: the window goes and onCancel is called (once).
