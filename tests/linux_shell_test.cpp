@@ -196,6 +196,33 @@ TEST_F(ShellTrash, TheRealQuestionAnsweredYesEmptiesAndTheSoundPlays) {
   ExpectSentinels();
 }
 
+// One item: the question says when it is a folder, so "1 item" never hides all it holds.
+TEST_F(ShellTrash, TheQuestionSaysWhenTheOneItemIsAFolder) {
+  const QString work = Home() + "/work";
+  WriteFile(work + "/big/a", "x");
+  WriteFile(work + "/one.txt", "x");
+  for (const char* item : {"big", "one.txt"}) {
+    SCOPED_TRACE(item);
+    ASSERT_TRUE(Exec("gio", {"trash", work + "/" + item}).ok());
+    LinuxShell::Environment e = env();
+    e.confirm = nullptr;
+    LinuxShell shell(e);
+    QString question;
+    WhenShown<QMessageBox>(kEmptyQuestionName, [&](QMessageBox* box) {
+      question = box->text();
+      box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", 0), E_ABORT);
+    EXPECT_EQ(question, std::string(item) == "big"
+                            ? "Are you sure you want to permanently delete the 1 item in the "
+                              "trash, a folder, with everything in it?"
+                            : "Are you sure you want to permanently delete the 1 item in the "
+                              "trash?");
+    EXPECT_TRUE(shell.outcomes().lastEmpty.declined);
+    ASSERT_TRUE(Exec("trash-empty", {}).ok());
+  }
+}
+
 TEST_F(ShellTrash, TheRealQuestionAnsweredNoEmptiesNothing) {
   TrashFourWithPeers();
   LinuxShell::Environment e = env();

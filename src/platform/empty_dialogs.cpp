@@ -45,17 +45,21 @@ QString EmptyProgressText(uint64_t done, int64_t total, uint64_t entries, int64_
   return text;
 }
 
-QString EmptyQuestionText(int64_t items) {
+QString EmptyQuestionText(int64_t items, bool oneFolder) {
   if (items < 0)
     return QStringLiteral("Are you sure you want to permanently delete all items in the trash?");
+  if (items == 1 && oneFolder)
+    return QStringLiteral(
+        "Are you sure you want to permanently delete the 1 item in the trash, a folder, with "
+        "everything in it?");
   if (items == 1)
     return QStringLiteral("Are you sure you want to permanently delete the 1 item in the trash?");
   return QStringLiteral("Are you sure you want to permanently delete all %1 items in the trash?")
       .arg(items);
 }
 
-bool AskEmptyTrash(QWidget* owner, int64_t items) {
-  auto* box = new QMessageBox(QMessageBox::Question, kTitle, EmptyQuestionText(items),
+bool AskEmptyTrash(QWidget* owner, int64_t items, bool oneFolder) {
+  auto* box = new QMessageBox(QMessageBox::Question, kTitle, EmptyQuestionText(items, oneFolder),
                               QMessageBox::Yes | QMessageBox::No, owner);
   box->setObjectName(QString::fromLatin1(kEmptyQuestionName));
   // Deleting for good is never what a stray Enter does: Enter and Escape answer No.

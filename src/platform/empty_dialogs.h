@@ -22,11 +22,12 @@ inline constexpr char kEmptyReportName[] = "emptyTrashReport";
 // The progress window's text.
 QString EmptyProgressText(uint64_t done, int64_t total, uint64_t entries, int64_t bytes);
 
-// The question's text for a number of items (negative: not known).
-QString EmptyQuestionText(int64_t items);
+// The question's text for a number of items (negative: not known). `oneFolder`: the one item is
+// a folder, which the text says, as "1 item" alone would understate it.
+QString EmptyQuestionText(int64_t items, bool oneFolder = false);
 
 // Modal Yes/No question owned by `owner`; true only on Yes.
-bool AskEmptyTrash(QWidget* owner, int64_t items);
+bool AskEmptyTrash(QWidget* owner, int64_t items, bool oneFolder = false);
 
 // A modeless window with "n of total" items, the files and folders removed so far and the space
 // freed where known, and a Cancel button; it shows itself only when the work lasts longer than

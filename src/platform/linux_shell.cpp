@@ -33,12 +33,34 @@ namespace brim {
 // stopped answering blocks it in the kernel, and the window must not block with it.
 struct CountJob {
   std::atomic<bool> finished{false};
-  int64_t items = -1;  // written before `finished`
+  int64_t items = -1;      // written before `finished`
+  bool oneFolder = false;  // the one item is a folder; written before `finished` too
 };
+
+// Whether the first item found in the trash directories is a folder: asked when they hold one.
+bool FirstItemIsFolder(const std::vector<std::string>& dirs) {
+  for (const std::string& dir : dirs) {
+    DIR* files = ::opendir((dir + "/files").c_str());
+    if (!files) continue;
+    while (const dirent* e = ::readdir(files)) {
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      struct stat st {};
+      const bool folder = ::fstatat(::dirfd(files), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISDIR(st.st_mode);
+      ::closedir(files);
+      return folder;
+    }
+    ::closedir(files);
+  }
+  return false;
+}
 
 struct LinuxShell::Impl {
   explicit Impl(Environment e) : env(std::move(e)), homeCounter(env.trash.homeTrash) {
-    if (!env.confirm) env.confirm = AskEmptyTrash;
+    if (!env.confirm)
+      env.confirm = [this](QWidget* owner, int64_t items) {
+        return AskEmptyTrash(owner, items, count && count->finished && count->oneFolder);
+      };
     if (!env.report) env.report = ReportEmptyFailures;
     if (!env.playSound) env.playSound = [] { PlayEventSound("trash-empty", "Trash emptied"); };
     if (!env.count) env.count = [](const auto& dirs) { return CountTrashItems(dirs); };
@@ -184,6 +206,7 @@ std::optional<int64_t> LinuxShell::Impl::countItems(const std::vector<std::strin
       int64_t n = -1;
       try {
         n = countFn(dirs);
+        if (n == 1) job->oneFolder = FirstItemIsFolder(dirs);
       } catch (const std::exception&) {
       }
       job->items = n;
