@@ -148,8 +148,14 @@ std::optional<int> SendToRunningCopy(SingleInstance& instance, InstanceCommand c
         std::fprintf(stderr, "brimvale: the running copy did not end\n");
         return kExitFailure;
       case SendResult::Kind::Lost:
-        std::fprintf(stderr, "brimvale: the running copy ended before it finished the command\n");
-        return kExitFailure;
+        // An empty may have been partly done: not again. The others are asked anew, of the
+        // next copy or of this one.
+        if (IsEmptyCommand(command)) {
+          std::fprintf(stderr, "brimvale: the running copy ended before it finished the command\n");
+          return kExitFailure;
+        }
+        unanswered = QDeadlineTimer(kUnansweredMs);
+        break;
       case SendResult::Kind::Ending:
         unanswered = QDeadlineTimer(kUnansweredMs);  // alive, and going: wait for it
         break;
