@@ -285,6 +285,8 @@ class RemovalCounter final : public EmptyObserver {
  public:
   RemovalCounter(EmptyObserver* inner, DeletionJob& job) : inner_(inner), job_(job) {}
 
+  // Reads the sizes of up to kSizedItems items before the deletion; past that, sizes are not
+  // tracked at all (the space freed is then not known) so the count costs nearly nothing.
   void readSizes(const std::vector<std::string>& trashDirs) {
     size_t seen = 0;
     for (const std::string& dir : trashDirs) {
@@ -295,15 +297,15 @@ class RemovalCounter final : public EmptyObserver {
         if (name == "." || name == "..") continue;
         if (++seen > kSizedItems) {
           ::closedir(files);
-          std::lock_guard<std::mutex> lock(mutex_);
           sizes_.clear();
+          sizing_ = false;
+          job_.bytesUnknown = true;
           return;
         }
         struct stat st {};
         std::optional<uint64_t> size;
         if (::fstatat(::dirfd(files), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
           size = S_ISDIR(st.st_mode) ? RecordedFolderSize(dir, name) : uint64_t(st.st_size);
-        std::lock_guard<std::mutex> lock(mutex_);
         sizes_[dir + '\0' + name] = size;
       }
       ::closedir(files);
@@ -312,13 +314,13 @@ class RemovalCounter final : public EmptyObserver {
 
   void itemBegins(const std::string& trashDir, const std::string& item) override {
     if (inner_) inner_->itemBegins(trashDir, item);
+    if (!sizing_) return;
     const std::string key = trashDir + '\0' + item;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (sizes_.count(key)) return;
     }
-    // Not read before: still there when it begins (a folder, or an item of a big trash that
-    // is removed after this call), it is measured now.
+    // Trashed after the sizes were read: measured now, while it is still there.
     std::optional<uint64_t> size;
     struct stat st {};
     if (::lstat((trashDir + "/files/" + item).c_str(), &st) == 0)
@@ -333,6 +335,7 @@ class RemovalCounter final : public EmptyObserver {
   }
   void itemEnds(const std::string& trashDir, const std::string& item, bool whollyRemoved) override {
     if (inner_) inner_->itemEnds(trashDir, item, whollyRemoved);
+    if (!sizing_) return;
     std::optional<uint64_t> size;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -374,7 +377,8 @@ class RemovalCounter final : public EmptyObserver {
 
   EmptyObserver* inner_;
   DeletionJob& job_;
-  std::mutex mutex_;  // guards sizes_
+  bool sizing_ = true;  // set before the deletion starts, read by its threads
+  std::mutex mutex_;    // guards sizes_
   std::unordered_map<std::string, std::optional<uint64_t>> sizes_;
   std::mutex folderMutex_;  // guards folderSizes_
   std::unordered_map<std::string, std::unordered_map<std::string, uint64_t>> folderSizes_;
