@@ -63,7 +63,9 @@ PY
 }
 
 e2e_start "$brimvale"
-(cd "$HOME" && timeout 10 "$brimvale" --options) >/dev/null 2>&1 || e2e_fail "--options"
+e2e_wait 20 '[ -n "$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s)" ]' || e2e_fail "the copy does not listen"
+(cd "$HOME" && timeout 30 "$brimvale" --options) >"$e2e_work/options.log" 2>&1 ||
+  e2e_fail "--options: $(cat "$e2e_work/options.log")"
 if got=$(find_accessible "spin button" Minutes 10); then
   IFS='|' read -r _ _ value min max _ <<<"$got"
   [ "$value" = 1 ] && [ "$min" = 1 ] && [ "$max" = 99 ] && echo "ok: the minutes box: $got" ||
