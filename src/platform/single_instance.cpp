@@ -276,10 +276,10 @@ InstanceReply::~InstanceReply() { finish(kReplyEnding); }
 
 void InstanceReply::line(const QByteArray& text) {
   if (!fd_) return;
-  // Short lines into a socket buffer nobody else writes to: never a wait worth having. A peer
-  // that went away (EPIPE) or reads nothing only loses its own answer.
+  // Whole lines or none: a peer that reads nothing holds this thread for a second at most, and
+  // then hears nothing more (a cut line would read as another).
   const QByteArray data = text.left(kMaxReplyLine - 1) + '\n';
-  (void)::send(fd_.get(), data.constData(), size_t(data.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (SendAll(fd_.get(), data, QDeadlineTimer(1000)) != 0) fd_.reset();
 }
 
 void InstanceReply::finish(const QByteArray& text) {
