@@ -423,6 +423,29 @@ TEST_F(SingleInstanceTest, FloodOfSilentPeersDoesNotLockOut) {
   EXPECT_EQ(requests.count(), 1);
 }
 
+// A copy of an older version answers a bare "ok" once it has taken a request: that is an answer.
+TEST_F(SingleInstanceTest, AnOlderCopysBareOkIsAnAnswer) {
+  auto probe = make();
+  QLockFile held(probe->lockPath());
+  ASSERT_TRUE(held.tryLock(0));
+  QLocalServer old;
+  ASSERT_TRUE(old.listen(probe->socketPath()));
+  QObject::connect(&old, &QLocalServer::newConnection, [&old] {
+    QLocalSocket* peer = old.nextPendingConnection();
+    QObject::connect(peer, &QLocalSocket::readyRead, [peer] {
+      if (peer->readAll().endsWith('\n')) peer->write("ok\n");
+    });
+  });
+  const QString dir = dir_.path();
+  const brim::SendResult r = RunAside([dir] {
+    SingleInstance second(dir, "TfrmBrimvale-Brimvale-x11-_0");
+    EXPECT_EQ(second.start(), SingleInstance::Role::Secondary);
+    return second.send({brim::InstanceCommand::Foreground, {}}, 2000, 2000);
+  });
+  EXPECT_EQ(r.kind, brim::SendResult::Kind::Answered);
+  EXPECT_EQ(r.final, "ok");
+}
+
 // Silent peers holding every place cannot keep a real start out: the one that dawdled longest
 // makes room, long before its own deadline.
 TEST_F(SingleInstanceTest, IdlePeersMakeRoomForARealCommand) {

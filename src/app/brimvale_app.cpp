@@ -138,7 +138,8 @@ std::optional<int> SendToRunningCopy(SingleInstance& instance, InstanceCommand c
         if (IsEmptyCommand(command)) {
           if (const std::optional<CommandOutcome> outcome = ReadOutcome(command, result))
             return Report(*outcome);
-          std::fprintf(stderr, "brimvale: the running copy gave no outcome\n");
+          // An older running copy takes the command without telling how it went.
+          std::fprintf(stderr, "brimvale: the running copy took the command but gave no outcome\n");
           return kExitFailure;
         }
         if (command != InstanceCommand::Quit) return kExitOk;

@@ -558,6 +558,12 @@ SendResult SingleInstance::send(const InstanceRequest& request, int acceptMs, in
       const QByteArray line = buffer.left(end);
       buffer.remove(0, end + 1);
       if (!accepted) {
+        // A copy of an older version answers "ok" alone once it has taken the request.
+        if (line == kReplyOk) {
+          result.kind = SendResult::Kind::Answered;
+          result.final = line;
+          return result;
+        }
         if (line != kReplyAccepted) return result;
         accepted = true;
         result.kind = SendResult::Kind::Lost;
