@@ -6,7 +6,10 @@
 #include "platform/empty_dialogs.h"
 #include "platform/sound.h"
 #include "settings/settings.h"
+#include "support/fake_timer.h"
+#include "support/memory_registry.h"
 #include "support/shell_peers.h"
+#include "ui/brimvale_f.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -438,6 +441,40 @@ INSTANTIATE_TEST_SUITE_P(Table, CancelEmpty,
                            return std::string(info.param & SHERB_NOPROGRESSUI ? "no_progress"
                                                                               : "with_progress");
                          });
+
+// The whole way from the menu's Exit, with "No Progress" and "No Confirm" on: the window's Exit
+// stops the empty under way at once instead of waiting for all of it to go.
+TEST_F(ShellTrash, ExitFromTheWindowStopsASilentEmptyQuickly) {
+  TrashFourWithPeers();
+  LinuxShell::Environment e = env();
+  std::atomic<bool> sawCancel{false};
+  e.empty = [&](const auto&, const EmptyControl& control) {
+    for (int i = 0; i < 400 && !control.cancel->load(); ++i) QThread::msleep(10);
+    sawCancel = control.cancel->load();
+    EmptyResult r;
+    r.cancelled = sawCancel;
+    return r;
+  };
+  LinuxShell shell(e);
+  MemoryRegistry store;
+  store.setDword("No Progress", 1);
+  store.setDword("No Confirm", 1);
+  store.setDword("No Sound", 1);
+  FakeTimers timers;
+  QPointer<TfrmBrimvale> form = new TfrmBrimvale(FormServices{&store, &shell, timers.factory()});
+  form->FormCreate();
+  form->RunCommand(&TfrmBrimvale::mnuEmptyBinPopClick);
+  QTimer::singleShot(150, [&] {
+    EXPECT_TRUE(shell.emptying());
+    form->mnuExitPop->trigger();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }, 6000));
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_TRUE(sawCancel);
+  EXPECT_FALSE(shell.emptying());
+}
 
 // A deletion held in the kernel by a mount that stopped answering never sees the stop: Cancel
 // still ends the call within a bound, and the worker, left behind, ends on its own later.
