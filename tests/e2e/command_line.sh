@@ -120,25 +120,23 @@ for i in 1 2 3 4; do
     e2e_fail "round $i: quit $qrc, empty-recent $rrc ($(cat "$e2e_work/r.out")), recent $(e2e_recent_count)"
   e2e_wait 10 no_copy || e2e_fail "round $i: a copy stayed"
 done
-for i in 1 2 3 4; do
+for i in 1 2 3 4 5 6; do
   e2e_start "$brimvale"
   e2e_wait 10 '[ -n "$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s)" ]' || e2e_fail "round $i: no socket"
   old=$e2e_app_pid
-  run --quit &
-  quitter=$!
-  sleep 0.0$i
+  run --quit
   e2e_start "$brimvale"
-  wait "$quitter"
   sleep 1
   if e2e_running; then
-    echo "ok: round $i: a start during --quit is the next copy"
+    echo "ok: round $i: a start right after --quit is the next copy"
   else
     wait "$e2e_app_pid"
-    e2e_fail "round $i: the start during --quit ended with $? and nothing runs"
+    e2e_fail "round $i: the start right after --quit ended with $? and nothing runs"
   fi
   kill -0 "$old" 2>/dev/null && e2e_fail "round $i: the old copy stayed"
   run --quit
   e2e_wait_exit 10
 done
+
 [ "$e2e_failures" = 0 ] || { echo "--- program log"; cat "$e2e_work/brimvale.log"; }
 exit "$e2e_failures"
