@@ -129,7 +129,7 @@ class SingleInstance : public QObject {
   // running it).
   bool send(InstanceCommand command, int timeoutMs = 2000) const;
   // Secondary: one try. `acceptMs` bounds the connection and the "accepted" line; `replyMs` the
-  // wait for the final line after it (negative: no bound, the copy said it is on it).
+  // wait for the final line after it (negative: no bound, as the copy has taken it).
   SendResult send(const InstanceRequest& request, int acceptMs, int replyMs) const;
 
   // Primary: what runs each accepted request. Without one, every request is answered "ending"
@@ -164,7 +164,7 @@ class SingleInstance : public QObject {
   void acceptPeers();
   void readPeer(Peer* peer);
   void dropPeer(Peer* peer);
-  int tryDirectory(const QString& directory);
+  [[nodiscard]] int tryDirectory(const QString& directory);
 
   QStringList directories_;
   QString directory_;  // the one of directories_ the lock was taken or found held in
