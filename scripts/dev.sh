@@ -21,6 +21,7 @@ PACKAGES=(
   fonts-urw-base35
   desktop-file-utils appstream groff-base
   qt6-wayland weston openbox
+  e2fsprogs at-spi2-core python3-pyatspi
 )
 
 # Installs those of the packages named that are missing (as root), upgrading nothing.

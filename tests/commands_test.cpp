@@ -506,6 +506,48 @@ TEST_F(ExitTest, MenuBarAndTrayMenuExitSaveAndFreeTheWindow) {
   EXPECT_TRUE(errors_.empty());
 }
 
+// Commands from later starts: Exit tells once that no new command is taken; a command that
+// comes after it does not run and says so; one under way is stopped, returns and says so, all
+// before the window goes.
+TEST_F(ExitTest, CommandsFromLaterStartsHearWhetherTheyRan) {
+  StoreFlags(0, 1, 0);
+  Start();
+  int told = 0;
+  form_->setExitBegins([&] { ++told; });
+  std::vector<std::string> heard;
+  bool windowThereAtTheAnswer = false;
+  shell_.onEmpty = [&](QWidget*) {  // a deletion that goes on until it is stopped
+    bool stop = false;
+    shell_.onCancel = [&] { stop = true; };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stop; }, 5000));
+    shell_.onCancel = nullptr;
+  };
+  const auto note = [&](std::string what) {
+    return [&heard, what](bool ran) { heard.push_back(what + (ran ? " ran" : " not run")); };
+  };
+  form_->RunCommand(
+      &TfrmBrimvale::mnuEmptyBinPopClick, [&] { heard.push_back("bin begins"); },
+      [&](bool ran) {
+        note("bin")(ran);
+        windowThereAtTheAnswer = !form_.isNull();
+      });
+  QTimer::singleShot(100, [&] {
+    form_->RunCommand(&TfrmBrimvale::mnuExitPopClick, {}, [&](bool ran) {
+      note("quit")(ran);
+      form_->Exit();  // a second Exit tells nothing new
+    });
+    form_->RunCommand(
+        &TfrmBrimvale::mnuBrimvalePopClick, [&] { heard.push_back("recent begins"); },
+        note("recent"));
+  });
+  EXPECT_TRUE(WindowGone());
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"bin begins", "quit ran", "recent not run", "bin ran"}));
+  EXPECT_TRUE(windowThereAtTheAnswer);
+  EXPECT_EQ(std::count(shell_.calls.begin(), shell_.calls.end(), kRecent), 0);
+}
+
 class ExitFromNestedRun;
 
 // A nested run that belongs to the window, and how to tell it is up.

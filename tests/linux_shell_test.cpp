@@ -6,10 +6,14 @@
 #include "dialogs/empty_dialogs.h"
 #include "platform/sound.h"
 #include "settings/settings.h"
+#include "support/fake_timer.h"
+#include "support/memory_registry.h"
 #include "support/shell_peers.h"
+#include "ui/brimvale_f.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -196,6 +200,33 @@ TEST_F(ShellTrash, TheRealQuestionAnsweredYesEmptiesAndTheSoundPlays) {
   ExpectSentinels();
 }
 
+// One item: the question says when it is a folder, so "1 item" never hides all it holds.
+TEST_F(ShellTrash, TheQuestionSaysWhenTheOneItemIsAFolder) {
+  const QString work = Home() + "/work";
+  WriteFile(work + "/big/a", "x");
+  WriteFile(work + "/one.txt", "x");
+  for (const char* item : {"big", "one.txt"}) {
+    SCOPED_TRACE(item);
+    ASSERT_TRUE(Exec("gio", {"trash", work + "/" + item}).ok());
+    LinuxShell::Environment e = env();
+    e.confirm = nullptr;
+    LinuxShell shell(e);
+    QString question;
+    WhenShown<QMessageBox>(kEmptyQuestionName, [&](QMessageBox* box) {
+      question = box->text();
+      box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", 0), E_ABORT);
+    EXPECT_EQ(question, std::string(item) == "big"
+                            ? "Are you sure you want to permanently delete the 1 item in the "
+                              "trash, a folder, with everything in it?"
+                            : "Are you sure you want to permanently delete the 1 item in the "
+                              "trash?");
+    EXPECT_TRUE(shell.outcomes().lastEmpty.declined);
+    ASSERT_TRUE(Exec("trash-empty", {}).ok());
+  }
+}
+
 TEST_F(ShellTrash, TheRealQuestionAnsweredNoEmptiesNothing) {
   TrashFourWithPeers();
   LinuxShell::Environment e = env();
@@ -312,6 +343,52 @@ TEST_F(ShellTrash, DuringTheDeletionTheLoopRunsTheProgressShowsAndASecondRequest
   EXPECT_EQ(Window<QProgressDialog>(kEmptyProgressName), nullptr) << "the window stayed";
 }
 
+// One big folder: the item count says nothing while it goes, so the bar runs without an end and
+// the text counts the files and folders removed; the space freed comes from the trash's own
+// record of the folder's size, and the outcome keeps both.
+TEST_F(ShellTrash, ABigFolderShowsWhatIsRemovedSoFar) {
+  const QString work = Home() + "/work";
+  for (const char* name : {"a", "b", "c"}) WriteFile(work + "/big/" + name, "x");
+  ASSERT_TRUE(Exec("gio", {"trash", work + "/big"}).ok());
+  WriteFile(Trash() + "/directorysizes", "12345 1700000000 big\n");
+  LinuxShell::Environment e = env();
+  e.empty = [](const auto& dirs, const EmptyControl& control) {
+    // The walk of a big folder, slowed down so the window is seen during it.
+    control.observer->itemBegins(dirs.front(), "big");
+    for (int round = 0; round < 4; ++round) {
+      for (int i = 0; i < 1000; ++i)
+        control.observer->entryRemoved(dirs.front(), "big", "f" + std::to_string(i));
+      QThread::msleep(150);
+    }
+    return EmptyTrashDirectories(dirs, control);
+  };
+  LinuxShell shell(e);
+  QStringList texts;
+  bool endless = false;
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (auto* dialog = Window<QProgressDialog>(kEmptyProgressName)) {
+      if (texts.isEmpty() || texts.back() != dialog->labelText()) texts << dialog->labelText();
+      endless = dialog->minimum() == 0 && dialog->maximum() == 0;
+    }
+  });
+  look.start();
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", SHERB_NOCONFIRMATION | SHERB_NOSOUND), S_OK);
+  EXPECT_TRUE(endless);
+  const QString some = QStringLiteral("Deleting items: 0 of 1\n%1 files and folders removed")
+                           .arg(QLocale().toString(2000));
+  EXPECT_TRUE(texts.contains(some)) << texts.join(" | ").toStdString();
+  const LinuxShell::EmptyRecord& r = shell.outcomes().lastEmpty;
+  EXPECT_EQ(r.result.itemsRemoved, 1u);
+  EXPECT_EQ(r.entries, 4000u + 4u);  // the slowed walk's, then the folder, its three files
+  EXPECT_TRUE(r.bytesKnown);
+  EXPECT_EQ(r.bytes, 12345u);
+  EXPECT_EQ(EmptyProgressText(1, 1, 4004, 12345),
+            QStringLiteral("Deleting items: 1 of 1\n%1 files and folders removed, %2 freed")
+                .arg(QLocale().toString(4004), QLocale().formattedDataSize(12345, 1)));
+}
+
 TEST_F(ShellTrash, CancelInTheProgressWindowReachesTheEngine) {
   TrashFourWithPeers();
   LinuxShell::Environment e = env();
@@ -331,6 +408,73 @@ TEST_F(ShellTrash, CancelInTheProgressWindowReachesTheEngine) {
   EXPECT_TRUE(sawCancel);
   EXPECT_EQ(sounds, 0);
   EXPECT_TRUE(reports.empty());
+}
+
+// Exit stops an empty under way through CancelEmpty, with the progress window and without it
+// ("No Progress"): the engine sees the stop at once instead of running to the end.
+class CancelEmpty : public ShellTrash, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(CancelEmpty, ReachesTheEngineQuickly) {
+  TrashFourWithPeers();
+  LinuxShell::Environment e = env();
+  std::atomic<bool> sawCancel{false};
+  e.empty = [&](const auto&, const EmptyControl& control) {
+    for (int i = 0; i < 400 && !control.cancel->load(); ++i) QThread::msleep(10);
+    sawCancel = control.cancel->load();
+    EmptyResult r;
+    r.cancelled = sawCancel;
+    return r;
+  };
+  LinuxShell shell(e);
+  QTimer::singleShot(100, [&shell] { EXPECT_TRUE(shell.CancelEmpty()); });
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", GetParam()), E_ABORT);
+  EXPECT_TRUE(sawCancel);
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_EQ(sounds, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CancelEmpty,
+                         ::testing::Values(SHERB_NOCONFIRMATION,
+                                           SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI),
+                         [](const auto& info) {
+                           return std::string(info.param & SHERB_NOPROGRESSUI ? "no_progress"
+                                                                              : "with_progress");
+                         });
+
+// The whole way from the menu's Exit, with "No Progress" and "No Confirm" on: the window's Exit
+// stops the empty under way at once instead of waiting for all of it to go.
+TEST_F(ShellTrash, ExitFromTheWindowStopsASilentEmptyQuickly) {
+  TrashFourWithPeers();
+  LinuxShell::Environment e = env();
+  std::atomic<bool> sawCancel{false};
+  e.empty = [&](const auto&, const EmptyControl& control) {
+    for (int i = 0; i < 400 && !control.cancel->load(); ++i) QThread::msleep(10);
+    sawCancel = control.cancel->load();
+    EmptyResult r;
+    r.cancelled = sawCancel;
+    return r;
+  };
+  LinuxShell shell(e);
+  MemoryRegistry store;
+  store.setDword("No Progress", 1);
+  store.setDword("No Confirm", 1);
+  store.setDword("No Sound", 1);
+  FakeTimers timers;
+  QPointer<TfrmBrimvale> form = new TfrmBrimvale(FormServices{&store, &shell, timers.factory()});
+  form->FormCreate();
+  form->RunCommand(&TfrmBrimvale::mnuEmptyBinPopClick);
+  QTimer::singleShot(150, [&] {
+    EXPECT_TRUE(shell.emptying());
+    form->mnuExitPop->trigger();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }, 6000));
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_TRUE(sawCancel);
+  EXPECT_FALSE(shell.emptying());
 }
 
 // A deletion held in the kernel by a mount that stopped answering never sees the stop: Cancel
@@ -366,6 +510,29 @@ TEST_F(ShellTrash, AStopReachesTheCallerEvenWhenTheDeletionIsStuck) {
   }
   gate->opened.notify_all();
   EXPECT_TRUE(QTest::qWaitFor([&] { return gate->ended.load(); }, 5000));
+}
+
+// The session's end (SIGTERM ends every event loop) during a deletion: the call returns only
+// once the worker has stopped at a clean point, so the program never ends between an item's
+// removal and its record's.
+TEST_F(ShellTrash, TheEndOfTheLoopsWaitsForTheDeletionToStop) {
+  TrashFourWithPeers();
+  LinuxShell::Environment e = env();
+  std::atomic<bool> finished{false};
+  e.empty = [&](const auto&, const EmptyControl& control) {
+    while (!control.cancel->load()) QThread::msleep(5);
+    QThread::msleep(300);  // what was handed over is still finished
+    finished = true;
+    EmptyResult r;
+    r.cancelled = true;
+    return r;
+  };
+  LinuxShell shell(e);
+  QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+  EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "",
+                                     SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND),
+            E_ABORT);
+  EXPECT_TRUE(finished) << "returned while the worker was still deleting";
 }
 
 TEST_F(ShellTrash, WithoutTheProgressWindowTheCallerStillWaitsForTheEnd) {

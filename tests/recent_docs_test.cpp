@@ -453,7 +453,7 @@ TEST_F(RecentDocs, SandboxedApplicationsListsAreClearedOnceEach) {
 
   LinuxShell shell;
   shell.SHAddToRecentDocs(SHARD_PATHA, nullptr);
-  const RecentClearResult& r = shell.lastRecentClear();
+  const RecentClearResult& r = shell.outcomes().lastRecent;
   EXPECT_TRUE(r.failures.empty());
   EXPECT_EQ(r.listsEmptied, 4) << "a list was cleared twice (through the current link?)";
   EXPECT_EQ(r.entriesCleared, 9u) << "2 documents in each of 4 lists, and KDE's entry";
@@ -509,7 +509,7 @@ TEST_F(RecentDocs, AListThatCannotBeRewrittenIsReportedAndTheRestCleared) {
   QDir().mkpath(stuck);  // a folder where the list should be
   LinuxShell shell;
   shell.SHAddToRecentDocs(SHARD_PATHA, nullptr);
-  const RecentClearResult& r = shell.lastRecentClear();
+  const RecentClearResult& r = shell.outcomes().lastRecent;
   ASSERT_EQ(r.failures.size(), 1u);
   EXPECT_EQ(r.failures[0].path, QFile::encodeName(stuck).toStdString());
   EXPECT_EQ(r.failures[0].error, EISDIR);

@@ -185,3 +185,43 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The count starts again before the clean runs: a tick that arrives while the clean waits in its
+// question (a nested event loop) is an ordinary first minute, and a clean that fails is not
+// retried on the next minute.
+TEST(ScheduleCleanTest, TickDuringTheCleanOrAfterAFailedCleanDoesNotCleanAgain) {
+  std::vector<QString> errors;
+  const ErrorReport previous = SetErrorReport([&](const QString& m) { errors.push_back(m); });
+  auto owned = std::make_unique<FakeTimer>();
+  FakeTimer* timer = owned.get();
+  int cleans = 0;
+  bool nestedTick = false;
+  bool fail = false;
+  MinuteSchedule schedule(std::move(owned), [&] {
+    ++cleans;
+    if (nestedTick) {
+      nestedTick = false;
+      timer->fire();  // the minute passes while the question is up
+    }
+    if (fail) throw std::runtime_error("the trash could not be read");
+  });
+  schedule.ArmSchedule(true, "2");
+
+  nestedTick = true;
+  timer->fire();
+  timer->fire();  // the second minute: cleans, and a tick comes in during the clean
+  EXPECT_EQ(cleans, 1);
+  EXPECT_EQ(schedule.MinuteCount, 2);  // the nested tick was the new period's first minute
+  timer->fire();
+  EXPECT_EQ(cleans, 2);  // ... so the period after it ends one minute later, as counted
+  EXPECT_EQ(schedule.MinuteCount, 1);
+
+  fail = true;
+  timer->fire();
+  timer->fire();  // fails
+  EXPECT_EQ(cleans, 3);
+  ASSERT_EQ(errors.size(), 1u);
+  timer->fire();  // the next minute does not retry the failed clean
+  EXPECT_EQ(cleans, 3);
+  SetErrorReport(previous);
+}

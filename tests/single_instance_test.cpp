@@ -14,10 +14,13 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <future>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -420,47 +423,196 @@ TEST_F(SingleInstanceTest, FloodOfSilentPeersDoesNotLockOut) {
   EXPECT_EQ(requests.count(), 1);
 }
 
-// Whatever sits at the lock's name that is not a plain file: the program runs (unguarded), and
-// once the name is free the next start locks as usual.
+// A copy of an older version answers a bare "ok" once it has taken a request: that is an answer.
+TEST_F(SingleInstanceTest, AnOlderCopysBareOkIsAnAnswer) {
+  auto probe = make();
+  QLockFile held(probe->lockPath());
+  ASSERT_TRUE(held.tryLock(0));
+  QLocalServer old;
+  ASSERT_TRUE(old.listen(probe->socketPath()));
+  QObject::connect(&old, &QLocalServer::newConnection, [&old] {
+    QLocalSocket* peer = old.nextPendingConnection();
+    QObject::connect(peer, &QLocalSocket::readyRead, [peer] {
+      if (peer->readAll().endsWith('\n')) peer->write("ok\n");
+    });
+  });
+  const QString dir = dir_.path();
+  const brim::SendResult r = RunAside([dir] {
+    SingleInstance second(dir, "TfrmBrimvale-Brimvale-x11-_0");
+    EXPECT_EQ(second.start(), SingleInstance::Role::Secondary);
+    return second.send({brim::InstanceCommand::Foreground, {}}, 2000, 2000);
+  });
+  EXPECT_EQ(r.kind, brim::SendResult::Kind::Answered);
+  EXPECT_EQ(r.final, "ok");
+}
+
+// Silent peers holding every place cannot keep a real start out: the one that dawdled longest
+// makes room, long before its own deadline.
+TEST_F(SingleInstanceTest, IdlePeersMakeRoomForARealCommand) {
+  auto first = make();
+  first->setPeerTimeout(10000);
+  ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
+  QSignalSpy requests(first.get(), &SingleInstance::foregroundRequested);
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  for (int i = 0; i < 40; ++i) {
+    idle.push_back(std::make_unique<QLocalSocket>());
+    idle.back()->connectToServer(first->socketPath());
+  }
+  QTest::qWait(50);
+  EXPECT_TRUE(requestFromAside(1500));
+  QTest::qWait(20);
+  EXPECT_EQ(requests.count(), 1);
+}
+
+// The answer follows the command: "accepted" at once, the handler's final line when it is done;
+// a request the copy drops unanswered (it is ending) is "ending", and once the copy stops
+// listening a start finds nobody. Fields the copy does not know are let through.
+TEST_F(SingleInstanceTest, AnswersSayWhatBecameOfTheCommand) {
+  using brim::InstanceCommand;
+  using Kind = brim::SendResult::Kind;
+  auto first = make();
+  ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
+  std::shared_ptr<brim::InstanceReply> held;
+  brim::InstanceRequest seen;
+  first->setRequestHandler([&](const brim::InstanceRequest& r, auto reply) {
+    seen = r;
+    if (r.command == InstanceCommand::EmptyBin) {
+      held = reply;  // answered later
+      QTimer::singleShot(100, [&held] {
+        held->line("problem x");
+        held->finish("done end=done");
+        held.reset();
+      });
+    } else if (r.command == InstanceCommand::Options) {
+      reply->finish(brim::kReplyOk);
+    }  // anything else: dropped unanswered
+  });
+  const QString dir = dir_.path();
+  const auto ask = [dir](brim::InstanceRequest request) {
+    return RunAside([dir, request] {
+      SingleInstance second(dir, "TfrmBrimvale-Brimvale-x11-_0");
+      EXPECT_EQ(second.start(), SingleInstance::Role::Secondary);
+      return second.send(request, 2000, 5000);
+    });
+  };
+  brim::SendResult r = ask({InstanceCommand::EmptyBin, {{"token", "a b=c\n%"}, {"x", ""}}});
+  EXPECT_EQ(r.kind, Kind::Answered);
+  EXPECT_EQ(r.final, "done end=done");
+  EXPECT_EQ(r.lines, std::vector<QByteArray>{"problem x"});
+  EXPECT_EQ(seen.field("token"), "a b=c\n%");
+  r = ask({InstanceCommand::Options, {}});
+  EXPECT_EQ(r.kind, Kind::Answered);
+  EXPECT_EQ(r.final, "ok");
+  EXPECT_EQ(ask({InstanceCommand::EmptyRecent, {}}).kind, Kind::Ending);
+  first->stopListening();
+  EXPECT_FALSE(first->isListening());
+  EXPECT_EQ(ask({InstanceCommand::Options, {}}).kind, Kind::Unreachable);
+
+  EXPECT_FALSE(brim::ParseRequest("TfrmBrimvale/Brimvale options bad"));
+  EXPECT_FALSE(brim::ParseRequest("TfrmBrimvale/Brimvale options a=b c"));
+  EXPECT_TRUE(brim::ParseRequest("TfrmBrimvale/Brimvale options later-field=1"));
+}
+
+// Whatever sits at the lock's name, and a file system without locks: still one copy. In our own
+// folder, what is not our own plain file is replaced; a folder there stays (it may be the user's)
+// and the lock goes to the next folder, as it does where the file system refuses locks.
 struct BlockedLockCase {
   const char* name;
   void (*plant)(const QString& path);
+  bool lockless;    // the first folder's file system gives ENOLCK
+  bool movesAside;  // the lock ends up in the second folder
 };
 
 void PrintTo(const BlockedLockCase& c, std::ostream* os) { *os << c.name; }
 
 class BlockedLockTest : public SingleInstanceTest,
-                        public ::testing::WithParamInterface<BlockedLockCase> {};
+                        public ::testing::WithParamInterface<BlockedLockCase> {
+ protected:
+  std::unique_ptr<SingleInstance> makeIn(const QStringList& dirs, const QString& lockless) {
+    auto instance = std::make_unique<SingleInstance>(dirs, "TfrmBrimvale-Brimvale-x11-_0");
+    instance->setLockFunction([lockless](int fd, const QString& dir) {
+      if (dir == lockless) return ENOLCK;
+      return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    });
+    return instance;
+  }
+};
 
-TEST_P(BlockedLockTest, RunsUnguardedThenLocksWhenTheNameIsFree) {
-  auto probe = make();
-  GetParam().plant(probe->lockPath());
-  auto first = make();
-  EXPECT_EQ(first->start(), SingleInstance::Role::Primary);
-  auto second = make();
-  EXPECT_EQ(second->start(), SingleInstance::Role::Primary);
-  first.reset();
-  second.reset();
+TEST_P(BlockedLockTest, OneCopyAllTheSame) {
+  if (!GetParam().plant && !GetParam().lockless && ::geteuid() != 0)
+    GTEST_SKIP() << "needs root to leave a file of another user";
+  const QString runtime = dir_.path() + "/runtime", cache = dir_.path() + "/cache";
+  ASSERT_TRUE(QDir().mkpath(runtime) && QDir().mkpath(cache));
+  const QStringList dirs{runtime, cache};
+  const QString lockless = GetParam().lockless ? runtime : QString();
+  const QString planted = makeIn({runtime}, {})->lockPath();
+  if (GetParam().plant) {
+    GetParam().plant(planted);
+  } else if (!GetParam().lockless) {
+    // Another user's lock file, as a copy run by root with our runtime folder leaves it.
+    ASSERT_TRUE(QFile(planted).open(QIODevice::WriteOnly));
+    ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0600), 0);
+  }
 
-  const QByteArray planted = QFile::encodeName(probe->lockPath());
-  ASSERT_TRUE(::unlink(planted.constData()) == 0 || ::rmdir(planted.constData()) == 0);
-  auto next = make();
-  EXPECT_EQ(next->start(), SingleInstance::Role::Primary);
-  EXPECT_TRUE(next->isListening());
-  EXPECT_EQ(make()->start(), SingleInstance::Role::Secondary);
+  auto first = makeIn(dirs, lockless);
+  ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
+  EXPECT_TRUE(first->guarded());
+  EXPECT_TRUE(first->isListening());
+  EXPECT_EQ(QFileInfo(first->lockPath()).path(), GetParam().movesAside ? cache : runtime);
+  QSignalSpy requests(first.get(), &SingleInstance::foregroundRequested);
+  EXPECT_TRUE(RunAside([this, dirs, lockless] {
+    auto second = makeIn(dirs, lockless);
+    return second->start() == SingleInstance::Role::Secondary && second->requestForeground(2000);
+  }));
+  QTest::qWait(20);
+  EXPECT_EQ(requests.count(), 1);
+  if (GetParam().plant && GetParam().movesAside) {
+    EXPECT_TRUE(QFileInfo(planted).isDir()) << "a folder of the user's is left alone";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Planted, BlockedLockTest,
     ::testing::Values(
-        BlockedLockCase{"Folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }},
+        BlockedLockCase{"Folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }, false,
+                        true},
         BlockedLockCase{"DanglingLink",
-                        [](const QString& p) { ASSERT_TRUE(QFile::link("/nonexistent/lock", p)); }},
+                        [](const QString& p) { ASSERT_TRUE(QFile::link("/nonexistent/lock", p)); },
+                        false, false},
         BlockedLockCase{"Fifo",
                         [](const QString& p) {
                           ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
-                        }}),
+                        },
+                        false, false},
+        BlockedLockCase{"OtherUsersFile", nullptr, false, false},
+        BlockedLockCase{"NoLocks", nullptr, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// No lock anywhere: the program still runs (unguarded) and says so once on standard error.
+TEST_F(SingleInstanceTest, NoLockAnywhereRunsUnguardedAndSaysSoOnce) {
+  const QString a = dir_.path() + "/a", b = dir_.path() + "/b";
+  ASSERT_TRUE(QDir().mkpath(a) && QDir().mkpath(b));
+  SingleInstance first(QStringList{a, b}, "TfrmBrimvale-Brimvale-x11-_0");
+  first.setLockFunction([](int, const QString&) { return ENOLCK; });
+  const int saved = ::dup(2);
+  const QString log = dir_.path() + "/stderr";
+  const int fd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(fd, 2);
+  const SingleInstance::Role role = first.start();
+  ::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(fd);
+  ::close(saved);
+  EXPECT_EQ(role, SingleInstance::Role::Primary);
+  EXPECT_FALSE(first.guarded());
+  EXPECT_FALSE(first.isListening());
+  QFile text(log);
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  const QByteArray said = text.readAll();
+  EXPECT_EQ(said.count('\n'), 1) << said.constData();
+  EXPECT_TRUE(said.contains("no one-copy lock")) << said.constData();
+}
 
 // A folder deep enough that the socket's full name would pass the system's limit: the copies
 // still meet on a shorter name; deeper still, the lock alone keeps them apart.

@@ -3,6 +3,7 @@
 #include "ui/spin_edit.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -14,6 +15,11 @@
 #include <QVBoxLayout>
 
 namespace {
+
+std::vector<QVariant>& Told() {
+  static std::vector<QVariant> told;
+  return told;
+}
 
 struct CountingSpinEdit : TSpinEdit {
   using TSpinEdit::TSpinEdit;
@@ -305,3 +311,45 @@ TEST_F(SpinEditTest, ChangedOncePerRealChange) {
 }
 
 }  // namespace
+
+// Assistive technology sees a spin button with its value and range, and hears of each change;
+// its text still reads as typed.
+TEST_F(SpinEditTest, IsASpinButtonWithValueAndRangeToAssistiveTechnology) {
+  std::vector<QVariant> told;
+  QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+    if (event->type() == QAccessible::ValueChanged)
+      Told().push_back(static_cast<QAccessibleValueChangeEvent*>(event)->value());
+  });
+  Told().clear();
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(spin_);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::SpinBox);
+  EXPECT_EQ(a->text(QAccessible::Name), "Minutes");
+  QAccessibleValueInterface* value = a->valueInterface();
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->currentValue(), QVariant(1));
+  EXPECT_EQ(value->minimumValue(), QVariant(1));
+  EXPECT_EQ(value->maximumValue(), QVariant(99));
+  EXPECT_EQ(value->minimumStepSize(), QVariant(1));
+  spin_->setText("05");
+  EXPECT_EQ(value->currentValue(), QVariant(5));
+  ASSERT_NE(a->textInterface(), nullptr);
+  EXPECT_EQ(a->textInterface()->text(0, 2), "05");
+  EXPECT_EQ(a->text(QAccessible::Value), "05");
+  spin_->setText("");
+  EXPECT_FALSE(value->currentValue().isValid());
+  value->setCurrentValue(42);
+  EXPECT_EQ(spin_->text(), "42");
+  value->setCurrentValue(500);  // out of range: refused
+  EXPECT_EQ(spin_->text(), "42");
+  QAccessible::installUpdateHandler(nullptr);
+  // Events go out only where a platform bridge is on (not offscreen).
+  if (QAccessible::isActive()) {
+    EXPECT_EQ(Told(), (std::vector<QVariant>{5, QVariant(), 42}));
+  }
+  // The buttons stay the box's named children.
+  QStringList children;
+  for (int i = 0; i < a->childCount(); ++i) children << a->child(i)->text(QAccessible::Name);
+  EXPECT_TRUE(children.contains("Up") && children.contains("Down"))
+      << children.join(',').toStdString();
+}

@@ -1,22 +1,30 @@
 #include "app/brimvale_app.h"
 
 #include "app/command_line.h"
+#include "app/command_outcome.h"
 #include "base/handler.h"
+#include "cleaning/cleaning.h"
 #include "dialogs/message_box.h"
 #include "platform/linux_shell.h"
+#include "platform/sound.h"
 #include "session/session_checks.h"
 #include "session/single_instance.h"
 #include "session/termination_signals.h"
+#include "settings/settings.h"
 #include "store/reg_file.h"
 #include "ui/brimvale_f.h"
 #include "ui/readable_style.h"
 #include "ui/translations.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QPointer>
+#include <QThread>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace brim {
 
@@ -58,33 +66,141 @@ bool SessionEnd::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-// What each command of a later start runs in the running copy: the tray menu's own handlers.
-void CarryOut(TfrmBrimvale* form, InstanceCommand command) {
-  if (!form) return;
+// How long a start waits for a copy that holds the lock but does not answer (one on its way out,
+// or one just starting): past it, that copy is taken as hung.
+constexpr int kUnansweredMs = 15000;
+// How long the accepted foreground, options and quit commands may take to be carried out.
+constexpr int kCarryOutMs = 10000;
+
+using Handler = void (TfrmBrimvale::*)();
+
+Handler HandlerFor(InstanceCommand command) {
   switch (command) {
-    case InstanceCommand::Foreground:
-      // With no icon to click, a launcher start is the way back to the window.
-      if (form->TrayIconSeen())
-        BringToFront(form);
-      else
-        form->ShowOptions();
-      break;
     case InstanceCommand::Options:
-      form->RunCommand(&TfrmBrimvale::mnuOptionsPopClick);
-      break;
+      return &TfrmBrimvale::mnuOptionsPopClick;
     case InstanceCommand::EmptyRecent:
-      form->RunCommand(&TfrmBrimvale::mnuBrimvalePopClick);
-      break;
+      return &TfrmBrimvale::mnuBrimvalePopClick;
     case InstanceCommand::EmptyBin:
-      form->RunCommand(&TfrmBrimvale::mnuEmptyBinPopClick);
-      break;
+      return &TfrmBrimvale::mnuEmptyBinPopClick;
     case InstanceCommand::EmptyBoth:
-      form->RunCommand(&TfrmBrimvale::mnuEmptyBothPopClick);
-      break;
+      return &TfrmBrimvale::mnuEmptyBothPopClick;
     case InstanceCommand::Quit:
-      form->RunCommand(&TfrmBrimvale::mnuExitPopClick);
+      return &TfrmBrimvale::mnuExitPopClick;
+    case InstanceCommand::Foreground:
       break;
   }
+  return nullptr;
+}
+
+// What each command of a later start runs in the running copy: the tray menu's own handlers.
+// `reply` hears how it went: "ok", an empty's outcome, or (dropped unanswered) "ending".
+void CarryOut(TfrmBrimvale* form, LinuxShell& shell, InstanceCommand command,
+              std::shared_ptr<InstanceReply> reply) {
+  if (!form || form->Closing) return;
+  if (command == InstanceCommand::Foreground) {
+    // With no icon to click, a launcher start is the way back to the window.
+    if (form->TrayIconSeen())
+      BringToFront(form);
+    else
+      form->ShowOptions();
+    if (reply) reply->finish(kReplyOk);
+    return;
+  }
+  auto before = std::make_shared<LinuxShell::Outcomes>();
+  form->RunCommand(
+      HandlerFor(command), [&shell, before] { *before = shell.outcomes(); },
+      [&shell, command, before, reply](bool ran) {
+        if (!reply || (!ran && command != InstanceCommand::Quit)) return;  // "ending"
+        if (IsEmptyCommand(command))
+          SendOutcome(*reply, OutcomeFrom(command, *before, shell.outcomes()));
+        else
+          reply->finish(kReplyOk);
+      });
+}
+
+int Report(const CommandOutcome& outcome) {
+  std::printf("%s\n", SummaryLine(outcome).toLocal8Bit().constData());
+  for (const QString& line : ProblemLines(outcome))
+    std::fprintf(stderr, "brimvale: %s\n", line.toLocal8Bit().constData());
+  std::fflush(stdout);
+  return ExitCodeFor(outcome);
+}
+
+// A later start: hands the command to the running copy and tells its outcome. A copy on its way
+// out is waited for; nullopt when it has gone and this start is to run the command itself.
+std::optional<int> SendToRunningCopy(SingleInstance& instance, InstanceCommand command) {
+  const InstanceRequest request{command, {}};
+  QDeadlineTimer unanswered(kUnansweredMs);
+  while (instance.start() == SingleInstance::Role::Secondary) {
+    // An empty waits for its question and its work as long as they take.
+    const SendResult result =
+        instance.send(request, 2000, IsEmptyCommand(command) ? -1 : kCarryOutMs);
+    switch (result.kind) {
+      case SendResult::Kind::Answered:
+        if (IsEmptyCommand(command)) {
+          if (const std::optional<CommandOutcome> outcome = ReadOutcome(command, result))
+            return Report(*outcome);
+          // An older running copy takes the command without telling how it went.
+          std::fprintf(stderr, "brimvale: the running copy took the command but gave no outcome\n");
+          return kExitFailure;
+        }
+        if (command != InstanceCommand::Quit) return kExitOk;
+        // Ended once the lock is free: a start right after this one finds no copy going away.
+        for (QDeadlineTimer gone(kUnansweredMs); !gone.hasExpired(); QThread::msleep(20))
+          if (instance.start() == SingleInstance::Role::Primary) return kExitOk;
+        std::fprintf(stderr, "brimvale: the running copy did not end\n");
+        return kExitFailure;
+      case SendResult::Kind::Lost:
+        // An empty may have been partly done: not again. The others are asked anew, of the
+        // next copy or of this one.
+        if (IsEmptyCommand(command)) {
+          std::fprintf(stderr, "brimvale: the running copy ended before it finished the command\n");
+          return kExitFailure;
+        }
+        unanswered = QDeadlineTimer(kUnansweredMs);
+        break;
+      case SendResult::Kind::Ending:
+        unanswered = QDeadlineTimer(kUnansweredMs);  // alive, and going: wait for it
+        break;
+      case SendResult::Kind::Unreachable:
+        if (unanswered.hasExpired()) {
+          std::fprintf(stderr, "brimvale: the running copy does not answer\n");
+          return kExitFailure;
+        }
+        break;
+    }
+    QThread::msleep(50);
+  }
+  return std::nullopt;
+}
+
+// No copy running and an --empty-* command: it runs here once, with the question, progress and
+// sound the options say, and the program ends, as trash-empty does. Later starts meanwhile hear
+// "ending" and wait for this one to end.
+int RunOnce(InstanceCommand command) {
+  int handlerErrors = 0;
+  SetErrorReport([&handlerErrors](const QString& message) {
+    ++handlerErrors;
+    std::fprintf(stderr, "brimvale: %s\n", message.toLocal8Bit().constData());
+  });
+  TerminationSignals signals_;
+  signals_.setHardDeadline(kTerminationDeadlineMs);
+  // Ends the nested loops: the question says No, and the deletion stops at a clean point.
+  QObject::connect(&signals_, &TerminationSignals::received, [] { QCoreApplication::exit(0); });
+
+  RegFileStore registry(RegFileStore::DefaultFile());
+  TSettings settings;
+  RunHandler([&] { LoadSettings(registry, settings); });
+  LinuxShell shell;
+  Cleaner cleaner(shell, settings);
+  const LinuxShell::Outcomes before = shell.outcomes();
+  RunHandler([&] {
+    if (command != InstanceCommand::EmptyBin) cleaner.EmptyRecentDocs();
+    if (command != InstanceCommand::EmptyRecent) cleaner.EmptyRecycleBin();
+  });
+  const int code = Report(OutcomeFrom(command, before, shell.outcomes()));
+  WaitForEventSound(3000);
+  return handlerErrors > 0 ? kExitFailure : code;
 }
 
 }  // namespace
@@ -122,24 +238,25 @@ int BrimvaleMain(int argc, char** argv) {
   InstallReadableStyle();
 
   // A later copy only hands its command to the running one; it reads and writes no settings.
-  SingleInstance instance(RuntimeDirectory(), InstanceName(QStringLiteral("TfrmBrimvale"), title,
-                                                           DisplayKeyFromEnvironment()));
-  if (instance.start() == SingleInstance::Role::Secondary) {
-    if (line.command == InstanceCommand::Foreground) {
-      instance.requestForeground();
-      return kExitOk;
-    }
-    if (instance.send(line.command)) return kExitOk;
-    std::fprintf(stderr, "brimvale: the running copy did not take the command\n");
+  SingleInstance instance(LockDirectories(), InstanceName(QStringLiteral("TfrmBrimvale"), title,
+                                                          DisplayKeyFromEnvironment()));
+  if (const std::optional<int> code = SendToRunningCopy(instance, line.command)) return *code;
+  if (line.command == InstanceCommand::Quit) {
+    // Nothing runs that could be ended; without a lock, nothing could be reached either.
+    if (instance.guarded()) return kExitOk;
+    std::fprintf(stderr, "brimvale: no running copy could be reached\n");
     return kExitFailure;
   }
-  // Nothing runs that could be ended.
-  if (line.command == InstanceCommand::Quit) return kExitOk;
+  if (IsEmptyCommand(line.command)) return RunOnce(line.command);
 
   InstallDefaultErrorReport();
 
-  // exit() rather than quit(): quit() would first ask every window to close.
-  SessionEnd sessionEnd([] { QCoreApplication::exit(0); });
+  // exit() rather than quit(): quit() would first ask every window to close. No command is
+  // taken from then on.
+  SessionEnd sessionEnd([&instance] {
+    instance.stopListening();
+    QCoreApplication::exit(0);
+  });
   app.installEventFilter(&sessionEnd);
   TerminationSignals signals_;
   signals_.setHardDeadline(kTerminationDeadlineMs);
@@ -148,22 +265,24 @@ int BrimvaleMain(int argc, char** argv) {
   RegFileStore registry(RegFileStore::DefaultFile());
   LinuxShell shell;
   QPointer<TfrmBrimvale> form = new TfrmBrimvale(FormServices{&registry, &shell, {}, true});
+  form->setExitBegins([&instance] { instance.stopListening(); });
   SetMessageOwner(form);
   EndRunWhenClosed(form, [] { QCoreApplication::exit(0); });
-  QObject::connect(&instance, &SingleInstance::commandReceived, &app,
-                   [&form](InstanceCommand command) {
-                     RunHandler([&form, command] { CarryOut(form, command); });
-                   });
+  instance.setRequestHandler(
+      [&form, &shell](const InstanceRequest& request, std::shared_ptr<InstanceReply> reply) {
+        RunHandler([&] { CarryOut(form, shell, request.command, std::move(reply)); });
+      });
 
   RunHandler([&form] { form->FormCreate(); });
-  // Started with a command and no copy running: this copy carries it out once it is up.
+  // Started with --options and no copy running: this copy shows it once it is up.
   if (line.command != InstanceCommand::Foreground)
-    RunHandler([&form, &line] { CarryOut(form, line.command); });
+    RunHandler([&form, &line, &shell] { CarryOut(form, shell, line.command, nullptr); });
 
   // The session may have ended inside a box the start-up sequence showed; exec would not notice.
   if (!sessionEnd.requested() && form) app.exec();
 
   // The final path: the window goes (and with it the tray icon) without any close query.
+  instance.stopListening();
   app.removeEventFilter(&sessionEnd);
   delete form.data();
   return 0;

@@ -53,9 +53,10 @@ void AddOptions(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
       "Clears the recent-documents list and empties the trash from the notification area.\n"
       "With no option, starts the program, or shows the running copy's options window where no\n"
-      "notification area shows its icon. A command goes to the copy running on this desktop;\n"
-      "with none running, this start becomes it and then carries the command out (--quit then\n"
-      "does nothing)."));
+      "notification area shows its icon. A command goes to the copy running on this desktop.\n"
+      "The --empty-* commands wait until the work is done, print what was removed on standard\n"
+      "output and what could not be on standard error; with no copy running they run once here\n"
+      "and end. --options with no copy running starts one; --quit then does nothing."));
   parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
                                       QStringLiteral("Show this help and exit.")));
   parser.addOption(QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
@@ -124,8 +125,10 @@ QString HelpText(const QString& programName) {
                QStringLiteral("Usage: %1 [options]").arg(QFileInfo(programName).fileName()));
   text += QStringLiteral(
       "\nExit status:\n"
-      "  0  Success: the running copy accepted the command, or the program ended normally.\n"
-      "  1  Failure: no desktop display could be opened, or the running copy did not answer.\n"
+      "  0  Success: the command was carried out, or the program ended normally.\n"
+      "  1  Failure: something could not be removed, the question was answered No, the empty\n"
+      "     was cancelled, no desktop display could be opened, or the running copy did not\n"
+      "     answer.\n"
       "  2  Usage error: an unknown option, a stray argument or several commands.\n");
   return text;
 }

@@ -12,7 +12,7 @@ inline constexpr char kVersionLine[] = "Brimvale 2.0";
 
 // Exit codes.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // the running copy did not take the command
+inline constexpr int kExitFailure = 1;  // not carried out, or not everything removed
 inline constexpr int kExitUsage = 2;    // unknown option, stray argument or several commands
 
 struct CommandLine {

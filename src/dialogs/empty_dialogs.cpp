@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -31,17 +32,38 @@ QString Printable(const std::string& path) {
   return text;
 }
 
-QString ProgressText(uint64_t done, int64_t total) {
-  if (total < 0) return Tr(QT_TRANSLATE_NOOP("EmptyTrash", "Deleting items: %1 done")).arg(done);
-  return Tr(QT_TRANSLATE_NOOP("EmptyTrash", "Deleting items: %1 of %2")).arg(done).arg(total);
-}
+// The bar follows the items only where they tell how far the work is.
+bool ItemsShowProgress(int64_t total) { return total >= 2; }
 
 }  // namespace
 
-QString EmptyQuestionText(int64_t items) {
+QString EmptyProgressText(uint64_t done, int64_t total, uint64_t entries, int64_t bytes) {
+  QString text =
+      total < 0
+          ? Tr(QT_TRANSLATE_NOOP("EmptyTrash", "Deleting items: %1 done")).arg(done)
+          : Tr(QT_TRANSLATE_NOOP("EmptyTrash", "Deleting items: %1 of %2")).arg(done).arg(total);
+  if (entries == 0) return text;
+  const QLocale locale;
+  text += u'\n';
+  text += entries == 1 ? Tr(QT_TRANSLATE_NOOP("EmptyTrash", "1 file or folder removed"))
+                       : Tr(QT_TRANSLATE_N_NOOP("EmptyTrash", "%1 files and folders removed"),
+                            int(std::min<uint64_t>(entries, INT_MAX)))
+                             .arg(locale.toString(entries));
+  // Counted as each item ends: nothing until then, rather than a "0 bytes" that reads as wrong.
+  if (bytes > 0)
+    text +=
+        Tr(QT_TRANSLATE_NOOP("EmptyTrash", ", %1 freed")).arg(locale.formattedDataSize(bytes, 1));
+  return text;
+}
+
+QString EmptyQuestionText(int64_t items, bool oneFolder) {
   if (items < 0)
     return Tr(QT_TRANSLATE_NOOP(
         "EmptyTrash", "Are you sure you want to permanently delete all items in the trash?"));
+  if (items == 1 && oneFolder)
+    return Tr(QT_TRANSLATE_NOOP("EmptyTrash",
+                                "Are you sure you want to permanently delete the 1 item in the "
+                                "trash, a folder, with everything in it?"));
   if (items == 1)
     return Tr(QT_TRANSLATE_NOOP(
         "EmptyTrash", "Are you sure you want to permanently delete the 1 item in the trash?"));
@@ -53,8 +75,8 @@ QString EmptyQuestionText(int64_t items) {
       .arg(items);
 }
 
-bool AskEmptyTrash(QWidget* owner, int64_t items) {
-  auto* box = new QMessageBox(QMessageBox::Question, Title(), EmptyQuestionText(items),
+bool AskEmptyTrash(QWidget* owner, int64_t items, bool oneFolder) {
+  auto* box = new QMessageBox(QMessageBox::Question, Title(), EmptyQuestionText(items, oneFolder),
                               QMessageBox::Yes | QMessageBox::No, owner);
   box->setObjectName(QString::fromLatin1(kEmptyQuestionName));
   // Deleting for good is never what a stray Enter does: Enter and Escape answer No.
@@ -67,9 +89,9 @@ bool AskEmptyTrash(QWidget* owner, int64_t items) {
 EmptyProgressWindow::EmptyProgressWindow(QWidget* owner, int64_t total,
                                          std::function<void()> onCancel, int showDelayMs)
     : total_(total) {
-  auto* dialog =
-      new QProgressDialog(ProgressText(0, total), Tr(QT_TRANSLATE_NOOP("EmptyTrash", "Cancel")), 0,
-                          total < 0 ? 0 : int(std::min<int64_t>(total, INT_MAX)), owner);
+  auto* dialog = new QProgressDialog(
+      EmptyProgressText(0, total, 0, -1), Tr(QT_TRANSLATE_NOOP("EmptyTrash", "Cancel")), 0,
+      ItemsShowProgress(total) ? int(std::min<int64_t>(total, INT_MAX)) : 0, owner);
   dialog->setObjectName(QString::fromLatin1(kEmptyProgressName));
   dialog->setWindowTitle(Title());
   // Modeless: the program's timers, tray and menus go on working while the trash empties.
@@ -84,11 +106,13 @@ EmptyProgressWindow::EmptyProgressWindow(QWidget* owner, int64_t total,
 
 EmptyProgressWindow::~EmptyProgressWindow() { delete dialog_.data(); }
 
-void EmptyProgressWindow::setDone(uint64_t done) {
+void EmptyProgressWindow::setDone(uint64_t done, uint64_t entries, int64_t bytes) {
   if (!dialog_) return;
   if (total_ >= 0) done = std::min<uint64_t>(done, uint64_t(total_));
-  dialog_->setLabelText(ProgressText(done, total_));
-  if (total_ >= 0) dialog_->setValue(int(std::min<uint64_t>(done, INT_MAX)));
+  const QString text = EmptyProgressText(done, total_, entries, bytes);
+  if (dialog_->labelText() != text) dialog_->setLabelText(text);
+  // An endless bar moves on its own; its value stays at the start.
+  if (ItemsShowProgress(total_)) dialog_->setValue(int(std::min<uint64_t>(done, INT_MAX)));
 }
 
 void EmptyProgressWindow::setCancelling() {

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -23,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 namespace brim {
 
@@ -30,13 +33,34 @@ namespace brim {
 // stopped answering blocks it in the kernel, and the window must not block with it.
 struct CountJob {
   std::atomic<bool> finished{false};
-  int64_t items = -1;  // written before `finished`
+  int64_t items = -1;      // written before `finished`
+  bool oneFolder = false;  // the one item is a folder; written before `finished` too
 };
 
+// Whether the first item found in the trash directories is a folder: asked when they hold one.
+bool FirstItemIsFolder(const std::vector<std::string>& dirs) {
+  for (const std::string& dir : dirs) {
+    DIR* files = ::opendir((dir + "/files").c_str());
+    if (!files) continue;
+    while (const dirent* e = ::readdir(files)) {
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      struct stat st {};
+      const bool folder = ::fstatat(::dirfd(files), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISDIR(st.st_mode);
+      ::closedir(files);
+      return folder;
+    }
+    ::closedir(files);
+  }
+  return false;
+}
+
 struct LinuxShell::Impl {
-  explicit Impl(Environment e)
-      : env(std::move(e)), homeCounter(env.trash.homeTrash, env.pollWaitMs) {
-    if (!env.confirm) env.confirm = AskEmptyTrash;
+  explicit Impl(Environment e) : env(std::move(e)), homeCounter(env.trash.homeTrash, env.pollWaitMs) {
+    if (!env.confirm)
+      env.confirm = [this](QWidget* owner, int64_t items) {
+        return AskEmptyTrash(owner, items, count && count->finished && count->oneFolder);
+      };
     if (!env.report) env.report = ReportEmptyFailures;
     if (!env.playSound)
       env.playSound = [] {
@@ -64,15 +88,20 @@ struct LinuxShell::Impl {
   std::optional<int64_t> countItems(const std::vector<std::string>& dirs);
   EmptyResult runDeletion(QWidget* owner, const std::vector<std::string>& dirs, int64_t total,
                           bool showProgress);
+  void record(const EmptyRecord& r) {
+    outcomes.lastEmpty = r;
+    ++outcomes.emptyCalls;
+  }
 
   Environment env;
   TrashCounter homeCounter;
   TrayIcons tray;
   int lastError = 0;
-  RecentClearResult recentClear;  // of the last SHAddToRecentDocs
   bool emptying = false;
   std::function<void()> stopDeletion;  // set while a deletion runs
   std::shared_ptr<CountJob> count;     // the last count, kept while it may still be stuck
+  EmptyRecord current;                 // the empty under way
+  Outcomes outcomes;
 };
 
 LinuxShell::LinuxShell() : LinuxShell(Environment{}) {}
@@ -83,11 +112,13 @@ LinuxShell::~LinuxShell() = default;
 void LinuxShell::SHAddToRecentDocs(uint32_t flags, const void* path) {
   // Only the "empty the list" form is served; adding a document is never asked for.
   if (flags != SHARD_PATHA || path) return;
-  impl_->recentClear = ClearRecentFiles(impl_->env.recent);
+  impl_->outcomes.lastRecent = ClearRecentFiles(impl_->env.recent);
   // The call has no result of its own: a list that could not be cleared shows in lastError()
-  // and, whole, in lastRecentClear() for the command line's report.
-  impl_->lastError = impl_->recentClear.failures.empty() ? 0 : impl_->recentClear.failures[0].error;
+  // and, whole, in outcomes() for the command line's report.
+  const RecentClearResult& recent = impl_->outcomes.lastRecent;
+  impl_->lastError = recent.failures.empty() ? 0 : recent.failures[0].error;
   (void)ClearActivityManagerStats(impl_->env.recent.busTimeoutMs);
+  ++impl_->outcomes.recentCalls;
 }
 
 namespace {
@@ -128,7 +159,12 @@ int32_t LinuxShell::SHEmptyRecycleBinA(QWidget* owner, const char* rootPath, uin
   // A request that arrives through a nested loop while one is under way (a minute tick during
   // the question, a tray double-click during the deletion) is dropped, so questions and workers
   // never pile up.
-  if (impl_->emptying) return E_BUSY;
+  if (impl_->emptying) {
+    EmptyRecord busy;
+    busy.status = E_BUSY;
+    impl_->record(busy);
+    return E_BUSY;
+  }
   std::vector<std::string> dirs;
   if (!rootPath || !*rootPath) {
     dirs = FindTrashDirectories(impl_->env.trash);
@@ -143,7 +179,10 @@ int32_t LinuxShell::SHEmptyRecycleBinA(QWidget* owner, const char* rootPath, uin
     bool& flag;
     ~Reset() { flag = false; }
   } reset{impl_->emptying};
-  return impl_->emptyBins(owner, dirs, flags);
+  impl_->current = EmptyRecord{};
+  impl_->current.status = impl_->emptyBins(owner, dirs, flags);
+  impl_->record(impl_->current);
+  return impl_->current.status;
 }
 
 int32_t LinuxShell::Impl::emptyBins(QWidget* owner, const std::vector<std::string>& dirs,
@@ -156,10 +195,14 @@ int32_t LinuxShell::Impl::emptyBins(QWidget* owner, const std::vector<std::strin
   const int64_t total = *counted;
   if (total == 0) return S_OK;
   QPointer<QWidget> guardedOwner(owner);
-  if (ask && !env.confirm(owner, total)) return E_ABORT;
+  if (ask && !env.confirm(owner, total)) {
+    current.declined = true;
+    return E_ABORT;
+  }
   if (owner && !guardedOwner) owner = nullptr;
 
   const EmptyResult result = runDeletion(owner, dirs, total, showProgress);
+  current.result = result;
   if (owner && !guardedOwner) owner = nullptr;
 
   if (!(flags & SHERB_NOSOUND) && result.itemsRemoved > 0) env.playSound();
@@ -184,6 +227,7 @@ std::optional<int64_t> LinuxShell::Impl::countItems(const std::vector<std::strin
       int64_t n = -1;
       try {
         n = countFn(dirs);
+        if (n == 1) job->oneFolder = FirstItemIsFolder(dirs);
       } catch (const std::exception&) {
       }
       job->items = n;
@@ -227,6 +271,9 @@ struct DeletionJob {
   std::atomic<bool> cancel{false};
   std::atomic<bool> done{false};
   std::atomic<uint64_t> itemsDone{0};
+  std::atomic<uint64_t> entries{0};  // files and folders removed so far
+  std::atomic<uint64_t> bytes{0};    // what the wholly removed items held, where known
+  std::atomic<bool> bytesUnknown{false};
   EmptyResult result;  // the worker's until `done`
   std::mutex mutex;
   std::condition_variable ended;
@@ -247,6 +294,116 @@ struct DeletionJob {
 // at the stop every few dozen entries, so only a call held in the kernel by a mount that stopped
 // answering (a dead network server) lasts this long; the process's end takes such a thread along.
 constexpr int kLeaveBehindMs = 1500;
+
+// Up to this many items, their sizes are read before the deletion (one lstat each, a few
+// milliseconds in all); a bigger trash is not walked for it.
+constexpr size_t kSizedItems = 10000;
+
+// Counts what an empty removes on its way to the observer that needs it (the thumbnail purge).
+// Sizes are only what costs no walk: a plain item's own size, a folder's from the trash's
+// directorysizes record; past that, the space freed is not known.
+class RemovalCounter final : public EmptyObserver {
+ public:
+  RemovalCounter(EmptyObserver* inner, DeletionJob& job) : inner_(inner), job_(job) {}
+
+  // Reads the sizes of up to kSizedItems items before the deletion; past that, sizes are not
+  // tracked at all (the space freed is then not known) so the count costs nearly nothing.
+  void readSizes(const std::vector<std::string>& trashDirs) {
+    size_t seen = 0;
+    for (const std::string& dir : trashDirs) {
+      DIR* files = ::opendir((dir + "/files").c_str());
+      if (!files) continue;
+      while (const dirent* e = ::readdir(files)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (++seen > kSizedItems) {
+          ::closedir(files);
+          sizes_.clear();
+          sizing_ = false;
+          job_.bytesUnknown = true;
+          return;
+        }
+        struct stat st {};
+        std::optional<uint64_t> size;
+        if (::fstatat(::dirfd(files), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+          size = S_ISDIR(st.st_mode) ? RecordedFolderSize(dir, name) : uint64_t(st.st_size);
+        sizes_[dir + '\0' + name] = size;
+      }
+      ::closedir(files);
+    }
+  }
+
+  void itemBegins(const std::string& trashDir, const std::string& item) override {
+    if (inner_) inner_->itemBegins(trashDir, item);
+    if (!sizing_) return;
+    const std::string key = trashDir + '\0' + item;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (sizes_.count(key)) return;
+    }
+    // Trashed after the sizes were read: measured now, while it is still there.
+    std::optional<uint64_t> size;
+    struct stat st {};
+    if (::lstat((trashDir + "/files/" + item).c_str(), &st) == 0)
+      size = S_ISDIR(st.st_mode) ? RecordedFolderSize(trashDir, item) : uint64_t(st.st_size);
+    std::lock_guard<std::mutex> lock(mutex_);
+    sizes_[key] = size;
+  }
+  void entryRemoved(const std::string& trashDir, const std::string& item,
+                    const std::string& relativePath) override {
+    job_.entries.fetch_add(1, std::memory_order_relaxed);
+    if (inner_) inner_->entryRemoved(trashDir, item, relativePath);
+  }
+  void itemEnds(const std::string& trashDir, const std::string& item, bool whollyRemoved) override {
+    if (inner_) inner_->itemEnds(trashDir, item, whollyRemoved);
+    if (!sizing_) return;
+    std::optional<uint64_t> size;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const auto it = sizes_.find(trashDir + '\0' + item);
+      if (it != sizes_.end()) {
+        size = it->second;
+        sizes_.erase(it);
+      }
+    }
+    if (!whollyRemoved) return;
+    if (size)
+      job_.bytes.fetch_add(*size, std::memory_order_relaxed);
+    else
+      job_.bytesUnknown = true;
+  }
+
+ private:
+  // The directorysizes line for `item` ("size mtime percent-encoded-name"), read once per trash.
+  std::optional<uint64_t> RecordedFolderSize(const std::string& trashDir, const std::string& item) {
+    std::lock_guard<std::mutex> lock(folderMutex_);
+    auto [it, fresh] = folderSizes_.try_emplace(trashDir);
+    if (fresh) {
+      QFile file(QFile::decodeName(QByteArray::fromStdString(trashDir + "/directorysizes")));
+      // A record bigger than this is not one the desktop wrote.
+      if (file.open(QIODevice::ReadOnly) && file.size() < (16 << 20)) {
+        for (const QByteArray& line : file.readAll().split('\n')) {
+          const QList<QByteArray> words = line.split(' ');
+          bool ok = false;
+          const qulonglong bytes = words.value(0).toULongLong(&ok);
+          if (words.size() == 3 && ok)
+            it->second[QByteArray::fromPercentEncoding(words[2]).toStdString()] = bytes;
+        }
+      }
+    }
+    const auto found = it->second.find(item);
+    if (found == it->second.end()) return std::nullopt;
+    return found->second;
+  }
+
+  EmptyObserver* inner_;
+  DeletionJob& job_;
+  bool sizing_ = true;  // set before the deletion starts, read by its threads
+  std::mutex mutex_;    // guards sizes_
+  std::unordered_map<std::string, std::optional<uint64_t>> sizes_;
+  std::mutex folderMutex_;  // guards folderSizes_
+  std::unordered_map<std::string, std::unordered_map<std::string, uint64_t>> folderSizes_;
+};
 
 }  // namespace
 
@@ -280,7 +437,9 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
   QTimer tick;
   tick.setInterval(100);
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (window && !job->cancel) window->setDone(job->itemsDone.load());
+    if (window && !job->cancel)
+      window->setDone(job->itemsDone.load(), job->entries.load(),
+                      job->bytesUnknown ? -1 : int64_t(job->bytes.load()));
   });
   tick.start();
 
@@ -297,7 +456,9 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
     try {
       // Only a cache with thumbnails in it gets told about every removed entry.
       std::unique_ptr<ThumbnailPurge> purge = ThumbnailPurge::Open(cache, home, sandboxes);
-      control.observer = purge.get();
+      RemovalCounter counter(purge.get(), *job);
+      counter.readSizes(dirs);
+      control.observer = &counter;
       result = empty(dirs, control);
     } catch (const std::exception& e) {
       qCInfo(lcTrash) << "emptying stopped:" << e.what();
@@ -334,6 +495,9 @@ EmptyResult LinuxShell::Impl::runDeletion(QWidget* owner, const std::vector<std:
   stopDeletion = nullptr;
   tick.stop();
   window.reset();
+  current.entries = job->entries.load();
+  current.bytes = job->bytes.load();
+  current.bytesKnown = !job->bytesUnknown.load();
   return result;
 }
 
@@ -366,6 +530,6 @@ bool LinuxShell::CancelEmpty() {
 
 bool LinuxShell::emptying() const { return impl_->emptying; }
 
-const RecentClearResult& LinuxShell::lastRecentClear() const { return impl_->recentClear; }
+const LinuxShell::Outcomes& LinuxShell::outcomes() const { return impl_->outcomes; }
 
 }  // namespace brim

@@ -47,8 +47,24 @@ class LinuxShell final : public ShellServices {
   // True while SHEmptyRecycleBinA runs (its question, deletion or report).
   bool emptying() const;
 
-  // What the last SHAddToRecentDocs cleared and what it could not.
-  const RecentClearResult& lastRecentClear() const;
+  // What the last calls did, for a caller that reports it (the command line). Each call's record
+  // is written as it returns, so after a handler returns, the last record is its own outermost
+  // call (one made inside its nested loop returned earlier).
+  struct EmptyRecord {
+    int32_t status = S_OK;
+    bool declined = false;  // the question was answered No
+    EmptyResult result;
+    uint64_t entries = 0;    // files and folders removed, the items themselves included
+    uint64_t bytes = 0;      // what the removed items held, when bytesKnown
+    bool bytesKnown = true;  // false once an item's size could not be had cheaply
+  };
+  struct Outcomes {
+    uint64_t emptyCalls = 0;
+    EmptyRecord lastEmpty;
+    uint64_t recentCalls = 0;
+    RecentClearResult lastRecent;
+  };
+  const Outcomes& outcomes() const;
 
  private:
   struct Impl;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -117,6 +118,11 @@ bool PlayEventSound(const char* eventId, const char* description) {
     return false;
   }
   return true;
+}
+
+void WaitForEventSound(int milliseconds) {
+  for (int waited = 0; playing && waited < milliseconds; waited += 20)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 }  // namespace brim

@@ -8,4 +8,8 @@ namespace brim {
 // nothing is reported. False when the sound was dropped because the previous one still plays.
 bool PlayEventSound(const char* eventId, const char* description);
 
+// Waits at most `milliseconds` for a sound still playing to end (a program about to end, whose
+// end would cut it off).
+void WaitForEventSound(int milliseconds);
+
 }  // namespace brim

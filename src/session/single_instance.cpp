@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -26,7 +27,12 @@ namespace brim {
 namespace {
 
 // A flood of connections must not grow without bound; one request at a time is the normal case.
-constexpr int kMaxPeers = 8;
+// Past the limit the peer that has dawdled longest makes room: a real start sends its request as
+// soon as it connects, so only a silent one is ever dropped so.
+constexpr int kMaxPeers = 32;
+constexpr int kBacklog = 64;
+// The longest answer line a later start reads (problem lines name paths).
+constexpr qsizetype kMaxReplyLine = 8192;
 constexpr qsizetype kMaxKeyPart = 40;
 // After the descriptor table ran full, the next look at the queue waits this long, not a loop.
 constexpr int kAcceptRetryMs = 200;
@@ -62,11 +68,41 @@ constexpr InstanceCommand kCommands[] = {
     InstanceCommand::EmptyBin,   InstanceCommand::EmptyBoth, InstanceCommand::Quit,
 };
 
-qsizetype LongestRequest() {
-  qsizetype longest = 0;
-  for (InstanceCommand c : kCommands) longest = std::max(longest, CommandRequest(c).size());
-  return longest;
+constexpr char kRequestPrefix[] = "TfrmBrimvale/Brimvale ";
+
+const char* CommandWord(InstanceCommand command) {
+  switch (command) {
+    case InstanceCommand::Foreground:
+      return "foreground";
+    case InstanceCommand::Options:
+      return "options";
+    case InstanceCommand::EmptyRecent:
+      return "empty-recent";
+    case InstanceCommand::EmptyBin:
+      return "empty-bin";
+    case InstanceCommand::EmptyBoth:
+      return "empty-both";
+    case InstanceCommand::Quit:
+      return "quit";
+  }
+  return "";
 }
+
+bool IsFieldKey(const QByteArray& key) {
+  if (key.isEmpty() || key.size() > 64) return false;
+  for (const char c : key)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_')) return false;
+  return true;
+}
+
+// Percent-encoded values carry no space, line end or control character.
+bool IsFieldValue(const QByteArray& value) {
+  for (const char c : value)
+    if (uchar(c) <= 32 || uchar(c) >= 127) return false;
+  return true;
+}
+
+int DefaultLock(int fd, const QString&) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
 
 int Remaining(const QDeadlineTimer& deadline) {
   return int(std::clamp<qint64>(deadline.remainingTime(), 0, 60000));
@@ -151,11 +187,11 @@ int ReadSome(int fd, char* buffer, size_t size, size_t& got) {
 // process that held it, so a lock is never stale and its file needs no content. The holder
 // removes the file while still holding it, so a file is only taken while it is still the one
 // named `path`.
-int TakeLock(const QByteArray& path, UniqueFd& out) {
+int TakeLock(const QByteArray& path, const std::function<int(int)>& lock, UniqueFd& out) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     UniqueFd fd(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd) return errno;
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return errno;
+    if (const int error = lock(fd.get())) return error;
     struct stat held {
     }, named{};
     if (::fstat(fd.get(), &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
@@ -197,22 +233,59 @@ int ListenPrivate(const QString& directory, const QByteArray& path, int backlog,
 
 }  // namespace
 
-QByteArray CommandRequest(InstanceCommand command) {
-  switch (command) {
-    case InstanceCommand::Foreground:
-      return QByteArray(kForegroundRequest);
-    case InstanceCommand::Options:
-      return QByteArrayLiteral("TfrmBrimvale/Brimvale options\n");
-    case InstanceCommand::EmptyRecent:
-      return QByteArrayLiteral("TfrmBrimvale/Brimvale empty-recent\n");
-    case InstanceCommand::EmptyBin:
-      return QByteArrayLiteral("TfrmBrimvale/Brimvale empty-bin\n");
-    case InstanceCommand::EmptyBoth:
-      return QByteArrayLiteral("TfrmBrimvale/Brimvale empty-both\n");
-    case InstanceCommand::Quit:
-      return QByteArrayLiteral("TfrmBrimvale/Brimvale quit\n");
-  }
+QByteArray InstanceRequest::field(const QByteArray& key) const {
+  for (const auto& [k, v] : fields)
+    if (k == key) return v;
   return {};
+}
+
+QByteArray EncodeRequest(const InstanceRequest& request) {
+  QByteArray line = kRequestPrefix;
+  line += CommandWord(request.command);
+  for (const auto& [key, value] : request.fields)
+    if (IsFieldKey(key)) line += ' ' + key + '=' + value.toPercentEncoding();
+  return line + '\n';
+}
+
+QByteArray CommandRequest(InstanceCommand command) { return EncodeRequest({command, {}}); }
+
+std::optional<InstanceRequest> ParseRequest(const QByteArray& line) {
+  if (!line.startsWith(kRequestPrefix) || line.size() > kMaxRequestLine) return std::nullopt;
+  const QList<QByteArray> words = line.mid(qsizetype(sizeof kRequestPrefix) - 1).split(' ');
+  InstanceRequest request;
+  bool known = false;
+  for (InstanceCommand c : kCommands) {
+    if (words.first() == CommandWord(c)) {
+      request.command = c;
+      known = true;
+    }
+  }
+  if (!known) return std::nullopt;
+  for (qsizetype i = 1; i < words.size(); ++i) {
+    const qsizetype eq = words[i].indexOf('=');
+    if (eq <= 0) return std::nullopt;
+    const QByteArray key = words[i].left(eq), value = words[i].mid(eq + 1);
+    if (!IsFieldKey(key) || !IsFieldValue(value)) return std::nullopt;
+    request.fields.emplace_back(key, QByteArray::fromPercentEncoding(value));
+  }
+  return request;
+}
+
+InstanceReply::InstanceReply(UniqueFd fd) : fd_(std::move(fd)) {}
+InstanceReply::~InstanceReply() { finish(kReplyEnding); }
+
+void InstanceReply::line(const QByteArray& text) {
+  if (!fd_) return;
+  // Whole lines or none: a peer that reads nothing holds this thread for a second at most, and
+  // then hears nothing more (a cut line would read as another).
+  const QByteArray data = text.left(kMaxReplyLine - 1) + '\n';
+  if (SendAll(fd_.get(), data, QDeadlineTimer(1000)) != 0) fd_.reset();
+}
+
+void InstanceReply::finish(const QByteArray& text) {
+  if (!fd_) return;
+  line(text);
+  fd_.reset();
 }
 
 QString PrivateDirectoryUnder(const QString& base) {
@@ -239,6 +312,18 @@ QString RuntimeDirectory() {
   const QString cache = QFile::decodeName(qgetenv("XDG_CACHE_HOME"));
   return PrivateDirectoryUnder(
       QDir::isAbsolutePath(cache) ? cache : QDir::homePath() + QStringLiteral("/.cache"));
+}
+
+QStringList LockDirectories() {
+  QStringList out;
+  const QString xdg = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+  if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg) && IsOwnPrivateDirectory(xdg, true))
+    out << QDir::cleanPath(xdg);
+  const QString cache = QFile::decodeName(qgetenv("XDG_CACHE_HOME"));
+  const QString own = PrivateDirectoryUnder(
+      QDir::isAbsolutePath(cache) ? cache : QDir::homePath() + QStringLiteral("/.cache"));
+  if (!own.isEmpty() && !out.contains(own)) out << own;
+  return out;
 }
 
 QString DisplayKey(const QString& waylandDisplay, const QString& x11Display) {
@@ -279,7 +364,15 @@ class SingleInstance::Peer : public QObject {
 };
 
 SingleInstance::SingleInstance(QString directory, QString name, QObject* parent)
-    : QObject(parent), directory_(std::move(directory)), name_(std::move(name)) {}
+    : SingleInstance(directory.isEmpty() ? QStringList() : QStringList{directory}, std::move(name),
+                     parent) {}
+
+SingleInstance::SingleInstance(QStringList directories, QString name, QObject* parent)
+    : QObject(parent),
+      directories_(std::move(directories)),
+      directory_(directories_.value(0)),
+      name_(std::move(name)),
+      lockFunction_(DefaultLock) {}
 
 SingleInstance::~SingleInstance() {
   // Close the socket before giving up the lock, so a copy that takes the lock next never finds
@@ -295,6 +388,8 @@ void SingleInstance::stopListening() {
   incoming_ = nullptr;
   listener_.reset();
   ::unlink(QFile::encodeName(socketPath()).constData());
+  // Peers still sending hear nothing more: they look for the lock again.
+  while (!peers_.empty()) dropPeer(peers_.front());
 }
 
 QString SingleInstance::lockPath() const {
@@ -312,29 +407,46 @@ QString SingleInstance::socketPath() const {
 }
 bool SingleInstance::isListening() const { return bool(listener_); }
 
-SingleInstance::Role SingleInstance::start() {
-  if (directory_.isEmpty()) {
-    qWarning().noquote() << "No private folder for the one-copy lock; running unguarded.";
-    return Role::Primary;
-  }
-  // A folder, a link or anything else but a plain file at the lock's name is nobody's lock,
-  // and no lock can be made there. Run unguarded; a later start locks normally once the name
-  // is free again.
+// 0 with the lock taken in `directory`, EWOULDBLOCK when a running copy holds it there, else
+// why no lock can be had there.
+int SingleInstance::tryDirectory(const QString& directory) {
+  directory_ = directory;
+  const QByteArray path = QFile::encodeName(lockPath());
+  // Anything at the lock's name that is not our own plain file is nobody's lock: in a folder
+  // that is ours alone it is replaced. A folder there may be the user's own: it stays, and the
+  // next directory is tried.
   struct stat st {};
-  if (::lstat(QFile::encodeName(lockPath()).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    qWarning().noquote() << "The one-copy lock" << lockPath()
-                         << "is not a plain file; running unguarded.";
-    return Role::Primary;
+  if (::lstat(path.constData(), &st) == 0 && !(S_ISREG(st.st_mode) && st.st_uid == ::geteuid())) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (::unlink(path.constData()) != 0 && errno != ENOENT) return errno;
   }
-  if (const int error = TakeLock(QFile::encodeName(lockPath()), lock_)) {
-    // A lock that cannot be made at all (directory gone, no permission) must not stop the
-    // program: it then runs unguarded, as it would have with no running copy.
-    return error == EWOULDBLOCK ? Role::Secondary : Role::Primary;
+  return TakeLock(
+      path, [this, &directory](int fd) { return lockFunction_(fd, directory); }, lock_);
+}
+
+SingleInstance::Role SingleInstance::start() {
+  if (lock_) return Role::Primary;
+  QStringList problems;
+  for (const QString& directory : directories_) {
+    const int error = tryDirectory(directory);
+    if (error == EWOULDBLOCK) return Role::Secondary;
+    if (error == 0) break;
+    problems << QStringLiteral("%1 (%2)").arg(lockPath(),
+                                              QString::fromLocal8Bit(std::strerror(error)));
+  }
+  if (!lock_) {
+    // A lock that cannot be made anywhere must not stop the program: it then runs unguarded, as
+    // it would have with no running copy, and says so once.
+    directory_.clear();
+    std::fprintf(stderr, "brimvale: no one-copy lock could be had%s%s; running unguarded\n",
+                 problems.isEmpty() ? " (no private folder)" : ": ",
+                 problems.join(QStringLiteral(", ")).toLocal8Bit().constData());
+    return Role::Primary;
   }
   // Holding the lock, any socket file here was left by a copy that died.
   const QByteArray path = QFile::encodeName(socketPath());
   ::unlink(path.constData());
-  if (const int error = ListenPrivate(directory_, path, kMaxPeers, listener_)) {
+  if (const int error = ListenPrivate(directory_, path, kBacklog, listener_)) {
     qWarning().noquote() << "Cannot listen on" << socketPath() << "("
                          << QString::fromLocal8Bit(std::strerror(error))
                          << "); a later start cannot bring this copy forward.";
@@ -358,10 +470,9 @@ void SingleInstance::acceptPeers() {
       }
       return;
     }
-    // Past the limit a peer is hung up on at once (its descriptor closes here).
-    if (peers_ >= kMaxPeers) continue;
-    ++peers_;
+    if (peers_.size() >= size_t(kMaxPeers)) dropPeer(peers_.front());  // arrived first
     auto* peer = new Peer(std::move(fd), this);
+    peers_.push_back(peer);
     connect(&peer->readable, &QSocketNotifier::activated, this, [this, peer] { readPeer(peer); });
     QTimer::singleShot(peerTimeoutMs_, peer, [this, peer] { dropPeer(peer); });
     readPeer(peer);
@@ -369,15 +480,15 @@ void SingleInstance::acceptPeers() {
 }
 
 void SingleInstance::readPeer(Peer* peer) {
-  if (!peer->fd) return;
-  // Never buffer more than the longest request: whatever matches none ends the talk.
-  const qsizetype longest = LongestRequest();
+  if (std::find(peers_.begin(), peers_.end(), peer) == peers_.end()) return;
+  // Never buffer more than the longest request: a line that does not end by then ends the talk.
   bool ended = false;
-  while (peer->got.size() < longest) {
-    char buffer[64];
+  while (!peer->got.contains('\n') && peer->got.size() <= kMaxRequestLine) {
+    char buffer[256];
     size_t got = 0;
-    const int error = ReadSome(peer->fd.get(), buffer,
-                               std::min(sizeof buffer, size_t(longest - peer->got.size())), got);
+    const int error =
+        ReadSome(peer->fd.get(), buffer,
+                 std::min(sizeof buffer, size_t(kMaxRequestLine + 1 - peer->got.size())), got);
     if (error == EAGAIN) break;
     if (error != 0 || got == 0) {
       ended = true;
@@ -385,29 +496,32 @@ void SingleInstance::readPeer(Peer* peer) {
     }
     peer->got.append(buffer, qsizetype(got));
   }
-  bool partial = false;
-  for (InstanceCommand command : kCommands) {
-    const QByteArray request = CommandRequest(command);
-    if (peer->got.startsWith(request)) {
-      // The answer is three bytes into an empty buffer: it never has to wait.
-      ::send(peer->fd.get(), kForegroundAck, sizeof kForegroundAck - 1,
-             MSG_NOSIGNAL | MSG_DONTWAIT);
-      dropPeer(peer);
-      emit commandReceived(command);
-      if (command == InstanceCommand::Foreground) emit foregroundRequested();
-      return;
-    }
-    partial = partial || request.startsWith(peer->got);
+  const qsizetype end = peer->got.indexOf('\n');
+  if (end < 0) {
+    if (ended || peer->got.size() > kMaxRequestLine) dropPeer(peer);
+    return;  // the rest of the line may still come, until the peer's deadline
   }
-  // Wait for the rest of a request only while what came so far can still become one.
-  if (!partial || ended) dropPeer(peer);
+  const std::optional<InstanceRequest> request = ParseRequest(peer->got.left(end));
+  if (!request) {
+    dropPeer(peer);
+    return;
+  }
+  // The talk now belongs to the command: no deadline, the answer comes when it is done.
+  peer->readable.setEnabled(false);
+  auto reply = std::make_shared<InstanceReply>(std::move(peer->fd));
+  dropPeer(peer);
+  reply->line(kReplyAccepted);
+  emit commandReceived(request->command);
+  if (request->command == InstanceCommand::Foreground) emit foregroundRequested();
+  if (handler_) handler_(*request, std::move(reply));
 }
 
 void SingleInstance::dropPeer(Peer* peer) {
-  if (!peer->fd) return;
+  const auto it = std::find(peers_.begin(), peers_.end(), peer);
+  if (it == peers_.end()) return;  // dropped already
+  peers_.erase(it);
   peer->readable.setEnabled(false);
   peer->fd.reset();
-  --peers_;
   peer->deleteLater();
 }
 
@@ -416,35 +530,72 @@ bool SingleInstance::requestForeground(int timeoutMs) const {
 }
 
 bool SingleInstance::send(InstanceCommand command, int timeoutMs) const {
-  const QDeadlineTimer deadline(timeoutMs);
-  const QByteArray path = QFile::encodeName(socketPath());
-  UniqueFd fd;
   // The holder of the lock listens a moment after taking it: a start at the same instant may
   // find no socket yet (or a full queue), so it tries again until the deadline.
+  const QDeadlineTimer deadline(timeoutMs);
   for (;;) {
-    int error = OpenLocalSocket(fd);
-    if (!error) error = ConnectLocal(fd.get(), path, deadline);
-    if (!error) break;
-    fd.reset();
-    if (deadline.hasExpired() || (error != ENOENT && error != ECONNREFUSED && error != EAGAIN))
-      return false;
+    const SendResult result = send(InstanceRequest{command, {}}, Remaining(deadline), 0);
+    if (result.kind != SendResult::Kind::Unreachable) return true;
+    if (deadline.hasExpired()) return false;
     QThread::msleep(uint(std::min(50, Remaining(deadline))));
   }
-  if (SendAll(fd.get(), CommandRequest(command), deadline) != 0) return false;
-  const QByteArray expected(kForegroundAck);
-  QByteArray answer;
-  while (answer.size() < expected.size()) {
-    char buffer[sizeof kForegroundAck];
-    size_t got = 0;
-    const int error = ReadSome(fd.get(), buffer, size_t(expected.size() - answer.size()), got);
-    if (error == EAGAIN) {
-      if (WaitFor(fd.get(), POLLIN, deadline) != 0) break;
+}
+
+SendResult SingleInstance::send(const InstanceRequest& request, int acceptMs, int replyMs) const {
+  SendResult result;
+  QDeadlineTimer deadline(acceptMs);
+  const QByteArray path = QFile::encodeName(socketPath());
+  UniqueFd fd;
+  int error = OpenLocalSocket(fd);
+  if (!error) error = ConnectLocal(fd.get(), path, deadline);
+  if (!error) error = SendAll(fd.get(), EncodeRequest(request), deadline);
+  if (error) return result;
+  bool accepted = false;
+  QByteArray buffer;
+  for (;;) {
+    const qsizetype end = buffer.indexOf('\n');
+    if (end >= 0) {
+      const QByteArray line = buffer.left(end);
+      buffer.remove(0, end + 1);
+      if (!accepted) {
+        // A copy of an older version answers "ok" alone once it has taken the request.
+        if (line == kReplyOk) {
+          result.kind = SendResult::Kind::Answered;
+          result.final = line;
+          return result;
+        }
+        if (line != kReplyAccepted) return result;
+        accepted = true;
+        result.kind = SendResult::Kind::Lost;
+        deadline = replyMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(replyMs);
+      } else if (line == kReplyEnding) {
+        result.kind = SendResult::Kind::Ending;
+        return result;
+      } else if (line == kReplyOk || line.startsWith("done")) {
+        result.kind = SendResult::Kind::Answered;
+        result.final = line;
+        return result;
+      } else if (result.lines.size() < 1000) {
+        result.lines.push_back(line);
+      }
       continue;
     }
-    if (error != 0 || got == 0) break;
-    answer.append(buffer, qsizetype(got));
+    if (buffer.size() > kMaxReplyLine) return result;
+    char chunk[4096];
+    size_t got = 0;
+    error = ReadSome(fd.get(), chunk, sizeof chunk, got);
+    if (error == EAGAIN) {
+      if (deadline.isForever()) {
+        pollfd p{fd.get(), POLLIN, 0};
+        if (::poll(&p, 1, -1) < 0 && errno != EINTR) return result;
+      } else if (WaitFor(fd.get(), POLLIN, deadline) != 0) {
+        return result;
+      }
+      continue;
+    }
+    if (error != 0 || got == 0) return result;
+    buffer.append(chunk, qsizetype(got));
   }
-  return answer == expected;
 }
 
 }  // namespace brim

@@ -298,14 +298,23 @@ void TfrmBrimvale::trayIconSeen(bool seen) {
   });
 }
 
-void TfrmBrimvale::RunCommand(void (TfrmBrimvale::*handler)()) {
-  QTimer::singleShot(0, this, [this, handler] {
-    // Exit waits for the other handlers, so it is not counted as one of them.
-    if (handler == &TfrmBrimvale::mnuExitPopClick)
-      brim::RunHandler([this] { mnuExitPopClick(); });
-    else
-      Handle([this, handler] { (this->*handler)(); });
-  });
+void TfrmBrimvale::RunCommand(void (TfrmBrimvale::*handler)(), std::function<void()> before,
+                              std::function<void(bool ran)> after) {
+  QTimer::singleShot(0, this,
+                     [this, handler, before = std::move(before), after = std::move(after)] {
+                       // Once Exit has begun nothing new starts: the caller hears that it did not
+                       // run.
+                       const bool run = Closing == 0 || handler == &TfrmBrimvale::mnuExitPopClick;
+                       if (run) {
+                         if (before) before();
+                         // Exit waits for the other handlers, so it is not counted as one of them.
+                         if (handler == &TfrmBrimvale::mnuExitPopClick)
+                           brim::RunHandler([this] { mnuExitPopClick(); });
+                         else
+                           Handle([this, handler] { (this->*handler)(); });
+                       }
+                       if (after) after(run);
+                     });
 }
 
 void TfrmBrimvale::ShowOptions() {
@@ -317,7 +326,9 @@ void TfrmBrimvale::ShowOptions() {
 }
 
 void TfrmBrimvale::Exit() {
+  const bool first = Closing == 0;
   Closing = 1;
+  if (first && exitBegins_) exitBegins_();
   exit_.Exit();
 }
 

@@ -63,13 +63,18 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
 
   // A command from a later start, run from the event loop as the tray menu's item would run it
   // (mnuOptionsPopClick, mnuEmptyBinPopClick, mnuExitPopClick, ...).
-  void RunCommand(void (TfrmBrimvale::*handler)());
+  // `before` runs right before the handler, `after` once it has returned (true) or when the
+  // window was already closing and did not run it (false).
+  void RunCommand(void (TfrmBrimvale::*handler)(), std::function<void()> before = {},
+                  std::function<void(bool ran)> after = {});
 
   // Ends the program: lets the close through, saves on the way, and frees the window once
   // pending events are handled (its destruction ends the event loop). Modal boxes and the
   // trash's windows still open are ended first, and the window goes only once the handlers
   // that opened them have returned.
   void Exit();
+  // Told once, as Exit begins: from then on the program takes no new command.
+  void setExitBegins(std::function<void()> told) { exitBegins_ = std::move(told); }
 
   // The tray icon's callback (WM_TRAYICON, uID, mouse message).
   void trayMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
@@ -183,6 +188,7 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   void Handle(F&& handler);
 
   FormServices services_;
+  std::function<void()> exitBegins_;
   std::unique_ptr<Ui::TfrmBrimvale> ui_;
   brim::Cleaner cleaner_;
   brim::MinuteSchedule schedule_;

@@ -1,10 +1,13 @@
 #include "ui/spin_edit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -19,6 +22,88 @@
 
 namespace {
 
+// To assistive technology the box is what it looks like: a spin button with its value and range,
+// whose text reads and moves like a line edit's. By hand, as Qt's own line-edit interface is not
+// public and its spin-box one belongs to QAbstractSpinBox.
+class AccessibleSpinEdit : public QAccessibleWidget,
+                           public QAccessibleValueInterface,
+                           public QAccessibleTextInterface {
+ public:
+  explicit AccessibleSpinEdit(TSpinEdit* edit) : QAccessibleWidget(edit, QAccessible::SpinBox) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.editable = !edit()->isReadOnly();
+    s.focusable = true;
+    return s;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return edit()->text();
+    return QAccessibleWidget::text(t);
+  }
+
+  // Value: the number the text reads as, or none for a text that is not one.
+  QVariant currentValue() const override {
+    const std::optional<int> n = TSpinEdit::WholeNumber(edit()->text());
+    return n ? QVariant(*n) : QVariant();
+  }
+  void setCurrentValue(const QVariant& value) override {
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (ok && n >= TSpinEdit::kMinValue && n <= TSpinEdit::kMaxValue)
+      edit()->setText(QString::number(n));
+  }
+  QVariant maximumValue() const override { return TSpinEdit::kMaxValue; }
+  QVariant minimumValue() const override { return TSpinEdit::kMinValue; }
+  QVariant minimumStepSize() const override { return 1; }
+
+  // Text: the line edit's.
+  void selection(int index, int* start, int* end) const override {
+    *start = *end = 0;
+    if (index != 0 || !edit()->hasSelectedText()) return;
+    *start = edit()->selectionStart();
+    *end = *start + edit()->selectionLength();
+  }
+  int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+  void addSelection(int start, int end) override { setSelection(0, start, end); }
+  void removeSelection(int) override { edit()->deselect(); }
+  void setSelection(int, int start, int end) override { edit()->setSelection(start, end - start); }
+  int cursorPosition() const override { return edit()->cursorPosition(); }
+  void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+  QString text(int start, int end) const override { return edit()->text().mid(start, end - start); }
+  int characterCount() const override { return int(edit()->text().size()); }
+  QRect characterRect(int offset) const override {
+    const QFontMetrics metrics(edit()->font());
+    const QString text = edit()->text();
+    const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int x = metrics.horizontalAdvance(text.left(offset)) + edit()->textMargins().left() + 2;
+    const int w = offset < text.size() ? metrics.horizontalAdvance(text.at(offset)) : 1;
+    return QRect(edit()->mapToGlobal(QPoint(x, caret.top())), QSize(w, caret.height()));
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+  }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return {};
+  }
+
+ private:
+  TSpinEdit* edit() const { return static_cast<TSpinEdit*>(widget()); }
+};
+
+QAccessibleInterface* SpinEditAccessibility(const QString& className, QObject* object) {
+  if (className == QLatin1String("TSpinEdit") && object && object->isWidgetType())
+    return new AccessibleSpinEdit(static_cast<TSpinEdit*>(object));
+  return nullptr;
+}
+
 QString FirstLine(QString text) {
   const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
   if (end >= 0) text.truncate(end);
@@ -29,6 +114,11 @@ QString FirstLine(QString text) {
 
 TSpinEdit::TSpinEdit(QWidget* parent)
     : QLineEdit(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+  static const bool installed = [] {
+    QAccessible::installFactory(SpinEditAccessibility);
+    return true;
+  }();
+  (void)installed;
   setAccessibleName(tr("Minutes"));
   setAccessibleDescription(tr("Minutes between cleans, 1 to 99"));
   setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -62,6 +152,9 @@ TSpinEdit::TSpinEdit(QWidget* parent)
   connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
     if (now == last_) return;
     last_ = now;
+    const std::optional<int> n = WholeNumber(now);
+    QAccessibleValueChangeEvent event(this, n ? QVariant(*n) : QVariant());
+    QAccessible::updateAccessibility(&event);
     emit changed();
   });
 }

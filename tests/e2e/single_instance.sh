@@ -173,6 +173,49 @@ sleep 0.3
 ends_on "$again" INT
 [ "$(leftovers)" = 0 ] && pass "no lock or socket left" || fail "lock or socket left behind"
 
+# 8. Whatever is in the lock's way: still one copy, which --quit ends. A folder at its name (the
+#    lock goes to the cache folder), another user's file there (replaced; needs root to make),
+#    a file system without locks (a shim makes flock fail with ENOLCK). With no lock anywhere
+#    the program says so once on standard error.
+shim="${2:-}/nolock_shim.so"
+key=none
+[ -n "${DISPLAY:-}" ] && key="x11-_${DISPLAY#:}"
+lock="$XDG_RUNTIME_DIR/TfrmBrimvale-Brimvale-$key.lock"
+any_socket() { find "$XDG_RUNTIME_DIR" "$HOME/.cache/brimvale" -maxdepth 1 -type s 2>/dev/null | grep -q .; }
+for obstacle in folder other-user no-locks; do
+  unset BRIMVALE_NOLOCK_UNDER LD_PRELOAD
+  case "$obstacle" in
+    folder) mkdir "$lock" ;;
+    other-user)
+      [ "$(id -u)" = 0 ] || { echo "note: $obstacle needs root; not tried"; continue; }
+      : >"$lock" && chown 65534:65534 "$lock" && chmod 600 "$lock" ;;
+    no-locks)
+      [ -f "$shim" ] || { fail "$shim not built"; continue; }
+      export LD_PRELOAD="$shim" BRIMVALE_NOLOCK_UNDER="$XDG_RUNTIME_DIR/" ;;
+  esac
+  start_copy; holder=$last
+  for _ in $(seq 100); do any_socket && break; sleep 0.05; done
+  timeout 20 "$prog" >>"$work/log" 2>&1; second=$?
+  timeout 20 "$prog" --options >>"$work/log" 2>&1; options=$?
+  sleep 0.5
+  copies=$(pgrep -c -f "^$prog" || true)
+  [ "$second" = 0 ] && [ "$options" = 0 ] && [ "$copies" = 1 ] && alive "$holder" &&
+    pass "$obstacle: one copy after a second start and --options" ||
+    fail "$obstacle: second start $second, --options $options, $copies copies"
+  timeout 20 "$prog" --quit >>"$work/log" 2>&1; quit=$?
+  wait_exit "$holder" 5
+  [ "$quit" = 0 ] && [ "$rc" = 0 ] && pass "$obstacle: --quit ended it" || fail "$obstacle: --quit $quit, copy $rc"
+  rm -rf "$lock"
+done
+export LD_PRELOAD="$shim" BRIMVALE_NOLOCK_UNDER=/
+start_copy; lone=$last
+sleep 1.5
+said=$(grep -c "no one-copy lock" "$work/log")
+alive "$lone" && [ "$said" = 1 ] && pass "no lock anywhere: runs, says so once" ||
+  fail "no lock anywhere: running $(alive "$lone" && echo yes || echo no), said $said times"
+kill -TERM "$lone"; wait_exit "$lone" 5
+unset BRIMVALE_NOLOCK_UNDER LD_PRELOAD
+
 if [ "$failures" -ne 0 ]; then
   echo "--- program output"; cat "$work/log"
   exit 1
