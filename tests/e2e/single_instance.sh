@@ -181,6 +181,14 @@ shim="${2:-}/nolock_shim.so"
 key=none
 [ -n "${DISPLAY:-}" ] && key="x11-_${DISPLAY#:}"
 lock="$XDG_RUNTIME_DIR/TfrmBrimvale-Brimvale-$key.lock"
+# Copies of this run's own (other tests may run the program meanwhile): those with its home.
+own_copies() {
+  local pid n=0
+  for pid in $(pgrep -f "^$prog"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "HOME=$HOME" && n=$((n + 1))
+  done
+  echo "$n"
+}
 any_socket() { find "$XDG_RUNTIME_DIR" "$HOME/.cache/brimvale" -maxdepth 1 -type s 2>/dev/null | grep -q .; }
 for obstacle in folder other-user no-locks; do
   unset BRIMVALE_NOLOCK_UNDER LD_PRELOAD
@@ -198,7 +206,7 @@ for obstacle in folder other-user no-locks; do
   timeout 20 "$prog" >>"$work/log" 2>&1; second=$?
   timeout 20 "$prog" --options >>"$work/log" 2>&1; options=$?
   sleep 0.5
-  copies=$(pgrep -c -f "^$prog" || true)
+  copies=$(own_copies)
   [ "$second" = 0 ] && [ "$options" = 0 ] && [ "$copies" = 1 ] && alive "$holder" &&
     pass "$obstacle: one copy after a second start and --options" ||
     fail "$obstacle: second start $second, --options $options, $copies copies"
