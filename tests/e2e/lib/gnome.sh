@@ -7,6 +7,11 @@
 #                                               fails when the code throws
 #   gnome_windows                               one line per normal window: see below
 #   gnome_click X Y [BUTTON]                    a click through a Clutter virtual pointer
+#   gnome_key KEYVAL                            a key press and release through a virtual
+#                                               keyboard (a Clutter key name: Escape, Return)
+#   gnome_launch DESKTOP-ID [ACTION]            starts an app or one of its actions as the dash
+#                                               does, with startup notification
+#   gnome_startups                              the startup sequences still pending, one a line
 #   gnome_screenshot FILE                       the whole stage as the shell draws it
 #   gnome_stop                                  ends the shell and what it started
 #
@@ -77,8 +82,9 @@ EOF
   export LIBGL_ALWAYS_SOFTWARE=1 XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome
   unset WAYLAND_DISPLAY
   if [ "$gnome_wayland" = 1 ]; then
+    # What the shell starts picks its platform as on a real Wayland session.
     export XDG_SESSION_TYPE=wayland
-    unset DISPLAY
+    unset DISPLAY QT_QPA_PLATFORM
     gnome-shell --headless --wayland --no-x11 --wayland-display=brimvale-gnome \
       --virtual-monitor 1024x768 --sm-disable >"$e2e_work/gnome-shell.log" 2>&1 &
   else
@@ -167,6 +173,37 @@ gnome_click() {
     d.notify_button(t + 1000, $button, Clutter.ButtonState.PRESSED);
     d.notify_button(t + 2000, $button, Clutter.ButtonState.RELEASED);
     true" >/dev/null
+}
+
+gnome_key() {
+  gnome_eval "
+    const Clutter = imports.gi.Clutter;
+    const GLib = imports.gi.GLib;
+    if (!global._brimvaleKeyboard)
+      global._brimvaleKeyboard = Clutter.get_default_backend().get_default_seat()
+        .create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+    const d = global._brimvaleKeyboard;
+    const t = GLib.get_monotonic_time();
+    d.notify_keyval(t, Clutter.KEY_$1, Clutter.KeyState.PRESSED);
+    d.notify_keyval(t + 1000, Clutter.KEY_$1, Clutter.KeyState.RELEASED);
+    true" >/dev/null
+}
+
+# The time passed is the server's now, as a click on the dash would give.
+gnome_launch() {
+  local id=$1 action=${2:-}
+  if [ -n "$action" ]; then
+    gnome_eval "imports.gi.Shell.AppSystem.get_default().lookup_app('$id')
+      .launch_action('$action', global.display.get_current_time_roundtrip(), -1); true" >/dev/null
+  else
+    gnome_eval "imports.gi.Shell.AppSystem.get_default().lookup_app('$id')
+      .launch(global.display.get_current_time_roundtrip(), -1, 0); true" >/dev/null
+  fi
+}
+
+gnome_startups() {
+  gnome_eval 'imports.gi.Shell.WindowTracker.get_default().get_startup_sequences()
+    .map(s => s.get_id()).join(" ")' | tr -d '"' | tr ' ' '\n' | sed '/^$/d'
 }
 
 # Unsafe mode lets the test call the shell's own screenshot service.

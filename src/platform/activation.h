@@ -1,0 +1,29 @@
+#pragma once
+// Startup notification: the token a launcher gives the process it starts, used to bring a
+// window to the front and to tell the desktop that the start is over.
+#include <QByteArray>
+
+class QWindow;
+
+namespace brim {
+
+// This start's token (XDG_ACTIVATION_TOKEN, else DESKTOP_STARTUP_ID, which GLib's launchers set
+// on Wayland as well), taken out of the environment: Qt would otherwise spend it on a later,
+// unrelated activation, and the programs we start must not inherit it. Empty when there is none
+// or it is unusable. Call before the application object exists.
+QByteArray TakeStartupToken();
+
+// Shows `window` in front as the start with `token` asked. Wayland: the compositor lets a
+// window take the focus only with such a token (xdg-activation). X11: the launch time in the
+// token goes with the activation request, so that focus-stealing prevention lets it through.
+// With no token it asks as any program may.
+void ActivateWithToken(QWindow* window, const QByteArray& token);
+
+// Tells the desktop that the start with `token` has finished (X11: the startup-notification
+// "remove" message). On Wayland the activation with it already did.
+void CompleteStartup(const QByteArray& token);
+
+// The launch time an X11 startup id carries ("..._TIME<n>"); 0 when it has none.
+uint32_t StartupTime(const QByteArray& token);
+
+}  // namespace brim
