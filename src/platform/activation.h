@@ -3,6 +3,8 @@
 // window to the front and to tell the desktop that the start is over.
 #include <QByteArray>
 
+#include <cstdint>
+
 class QWindow;
 
 namespace brim {
@@ -19,9 +21,16 @@ QByteArray TakeStartupToken();
 // With no token it asks as any program may.
 void ActivateWithToken(QWindow* window, const QByteArray& token);
 
-// Tells the desktop that the start with `token` has finished (X11: the startup-notification
-// "remove" message). On Wayland the activation with it already did.
+// Tells the desktop that the start with `token` has finished: X11's startup-notification
+// "remove" message, or on Wayland GNOME's gtk_shell1.set_startup_id (activating a window with
+// the token does not end the start there).
 void CompleteStartup(const QByteArray& token);
+
+// The Wayland half of that, on the compositor's socket at `socketPath`: 0 once the compositor
+// has taken the request, ENOENT when it has no gtk_shell1, else why it failed. Waits at most
+// `timeoutMs`.
+[[nodiscard]] int SetWaylandStartupId(const QByteArray& socketPath, const QByteArray& token,
+                                      int timeoutMs = 1000);
 
 // The launch time an X11 startup id carries ("..._TIME<n>"); 0 when it has none.
 uint32_t StartupTime(const QByteArray& token);

@@ -11,7 +11,7 @@
 #                                               keyboard (a Clutter key name: Escape, Return)
 #   gnome_launch DESKTOP-ID [ACTION]            starts an app or one of its actions as the dash
 #                                               does, with startup notification
-#   gnome_startups                              the startup sequences still pending, one a line
+#   gnome_startups                              the startup sequences not completed, one a line
 #   gnome_screenshot FILE                       the whole stage as the shell draws it
 #   gnome_stop                                  ends the shell and what it started
 #
@@ -203,7 +203,7 @@ gnome_launch() {
 
 gnome_startups() {
   gnome_eval 'imports.gi.Shell.WindowTracker.get_default().get_startup_sequences()
-    .map(s => s.get_id()).join(" ")' | tr -d '"' | tr ' ' '\n' | sed '/^$/d'
+    .filter(s => !s.get_completed()).map(s => s.get_id()).join(" ")' | tr -d '"' | tr ' ' '\n' | sed '/^$/d'
 }
 
 # Unsafe mode lets the test call the shell's own screenshot service.
