@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -167,6 +168,13 @@ QByteArray TakeStartupToken() {
   qunsetenv("DESKTOP_STARTUP_ID");
   return IsUsableToken(token) ? token : QByteArray();
 }
+
+namespace {
+QByteArray gPendingActivation;
+}  // namespace
+
+void SetPendingActivation(const QByteArray& token) { gPendingActivation = token; }
+QByteArray TakePendingActivation() { return std::exchange(gPendingActivation, {}); }
 
 uint32_t StartupTime(const QByteArray& token) {
   const qsizetype at = token.lastIndexOf("_TIME");

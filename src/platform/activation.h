@@ -32,6 +32,11 @@ void CompleteStartup(const QByteArray& token);
 [[nodiscard]] int SetWaylandStartupId(const QByteArray& socketPath, const QByteArray& token,
                                       int timeoutMs = 1000);
 
+// The token of the later start whose command runs now, for the first window it shows (the
+// options window, a question): set before the command, taken by that window.
+void SetPendingActivation(const QByteArray& token);
+QByteArray TakePendingActivation();
+
 // The launch time an X11 startup id carries ("..._TIME<n>"); 0 when it has none.
 uint32_t StartupTime(const QByteArray& token);
 

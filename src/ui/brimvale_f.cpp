@@ -323,20 +323,22 @@ void TfrmBrimvale::trayIconSeen(bool seen) {
 
 void TfrmBrimvale::RunCommand(void (TfrmBrimvale::*handler)(), const QByteArray& token) {
   QTimer::singleShot(0, this, [this, handler, token] {
-    activationToken_ = token;
+    brim::SetPendingActivation(token);
     // Exit waits for the other handlers, so it is not counted as one of them.
     if (handler == &TfrmBrimvale::mnuExitPopClick)
       brim::RunHandler([this] { mnuExitPopClick(); });
     else
       Handle([this, handler] { (this->*handler)(); });
     // A command that showed no window: the start is over all the same.
-    brim::CompleteStartup(std::exchange(activationToken_, {}));
+    brim::CompleteStartup(brim::TakePendingActivation());
   });
 }
 
 void TfrmBrimvale::ShowOptions(const QByteArray& token) {
   qCDebug(lcWindow) << "options window shown" << (token.isEmpty() ? "" : "with a token");
+  // Asked for: a minimise still due from the start must not follow.
   minimiseWhenMapped_ = false;
+  minimisedForTray_ = false;
   setWindowState(windowState() & ~Qt::WindowMinimized);  // a window manager may have minimised it
   show();
   raise();
@@ -411,7 +413,7 @@ void TfrmBrimvale::mnuEmptyBothPopClick() {
   cleaner_.EmptyRecentDocs();
   cleaner_.EmptyRecycleBin();
 }
-void TfrmBrimvale::mnuOptionsPopClick() { ShowOptions(std::exchange(activationToken_, {})); }
+void TfrmBrimvale::mnuOptionsPopClick() { ShowOptions(brim::TakePendingActivation()); }
 void TfrmBrimvale::mnuExitPopClick() { Exit(); }
 
 void TfrmBrimvale::ControlsFromSettings() {

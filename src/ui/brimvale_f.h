@@ -205,5 +205,4 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   // Minimised before it was first mapped: a window manager that maps it normal all the same
   // (mutter ignores the initial iconic state) is asked again once it is up.
   bool minimiseWhenMapped_ = false;
-  QByteArray activationToken_;  // the running command's start, until a window spends it
 };

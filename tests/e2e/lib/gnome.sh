@@ -7,12 +7,13 @@
 #                                               fails when the code throws
 #   gnome_windows                               one line per normal window: see below
 #   gnome_click X Y [BUTTON]                    a click through a Clutter virtual pointer
-#   gnome_key KEYVAL                            a key press and release through a virtual
-#                                               keyboard (a Clutter key name: Escape, Return)
+#   gnome_key KEY...                            keys pressed together through a virtual
+#                                               keyboard (Clutter key names: Alt_L o, Escape)
 #   gnome_launch DESKTOP-ID [ACTION]            starts an app or one of its actions as the dash
 #                                               does, with startup notification
 #   gnome_startups                              the startup sequences not completed, one a line
 #   gnome_screenshot FILE                       the whole stage as the shell draws it
+#   gnome_started [NAME]                        pids of what the shell started (by name), alive
 #   gnome_stop                                  ends the shell and what it started
 #
 # The shell answers Eval (and lets anyone take screenshots) only in its unsafe mode, which a
@@ -33,6 +34,8 @@ gnome_start() {
     esac
   done
   e2e_need gnome-shell dbus-daemon gdbus gsettings
+  # Stopped with the rest, whatever ends the script.
+  trap 'gnome_stop; e2e_cleanup' EXIT
   if [ "$gnome_wayland" = 0 ]; then e2e_need Xvfb; fi
   local appindicator_uuid=ubuntu-appindicators@ubuntu.com
   if [ "$appindicator" = 1 ] && [ ! -d "/usr/share/gnome-shell/extensions/$appindicator_uuid" ]; then
@@ -85,8 +88,9 @@ EOF
     # What the shell starts picks its platform as on a real Wayland session.
     export XDG_SESSION_TYPE=wayland
     unset DISPLAY QT_QPA_PLATFORM
-    gnome-shell --headless --wayland --no-x11 --wayland-display=brimvale-gnome \
-      --virtual-monitor 1024x768 --sm-disable >"$e2e_work/gnome-shell.log" 2>&1 &
+    BRIMVALE_GNOME_SESSION="$e2e_work" gnome-shell --headless --wayland --no-x11 \
+      --wayland-display=brimvale-gnome --virtual-monitor 1024x768 --sm-disable \
+      >"$e2e_work/gnome-shell.log" 2>&1 &
   else
     export XDG_SESSION_TYPE=x11
     Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset +extension GLX \
@@ -95,7 +99,8 @@ EOF
     e2e_wait 10 '[ -s "$e2e_work/display" ]' ||
       { echo "FAIL: Xvfb did not start"; cat "$e2e_work/xvfb.log"; exit 1; }
     export DISPLAY=":$(head -n1 "$e2e_work/display")"
-    gnome-shell --x11 --replace --sm-disable >"$e2e_work/gnome-shell.log" 2>&1 &
+    BRIMVALE_GNOME_SESSION="$e2e_work" gnome-shell --x11 --replace --sm-disable \
+      >"$e2e_work/gnome-shell.log" 2>&1 &
   fi
   gnome_pid=$!
   e2e_pids+=("$gnome_pid")
@@ -118,6 +123,8 @@ EOF
   # and the shell's own note about unsafe mode would cover the top of the screen.
   gnome_eval 'Main.overview.hide(); Main.messageTray.getSources().forEach(s => s.destroy()); true' >/dev/null
   e2e_wait 10 'gnome_eval "Main.overview.visible" | grep -qx false'
+  # A new virtual keyboard loses its first keys: made now, and a harmless key sent through it.
+  gnome_key Shift_L
   if [ "$appindicator" = 1 ]; then
     # Its watcher is on the bus once the extension runs.
     e2e_wait 20 'gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
@@ -147,7 +154,7 @@ gnome_windows() {
     const Shell = imports.gi.Shell;
     const tracker = Shell.WindowTracker.get_default();
     global.get_window_actors().map(a => a.meta_window)
-      .filter(w => w.get_window_type() === 0 || w.get_window_type() === 3)
+      .filter(w => [0, 3, 4].includes(w.get_window_type()))
       .map(w => {
         const app = tracker.get_window_app(w);
         return [w.get_title(), app ? app.get_id() : "-", w.get_wm_class() || "-",
@@ -175,7 +182,13 @@ gnome_click() {
     true" >/dev/null
 }
 
+# The keys are pressed in order and released in reverse: gnome_key Alt_L o is Alt+O.
 gnome_key() {
+  local key press="" release=""
+  for key in "$@"; do
+    press="$press d.notify_keyval(t++, Clutter.KEY_$key, Clutter.KeyState.PRESSED);"
+    release="d.notify_keyval(t++, Clutter.KEY_$key, Clutter.KeyState.RELEASED); $release"
+  done
   gnome_eval "
     const Clutter = imports.gi.Clutter;
     const GLib = imports.gi.GLib;
@@ -183,9 +196,8 @@ gnome_key() {
       global._brimvaleKeyboard = Clutter.get_default_backend().get_default_seat()
         .create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
     const d = global._brimvaleKeyboard;
-    const t = GLib.get_monotonic_time();
-    d.notify_keyval(t, Clutter.KEY_$1, Clutter.KeyState.PRESSED);
-    d.notify_keyval(t + 1000, Clutter.KEY_$1, Clutter.KeyState.RELEASED);
+    let t = GLib.get_monotonic_time();
+    $press $release
     true" >/dev/null
 }
 
@@ -214,13 +226,26 @@ gnome_screenshot() {
     -m org.gnome.Shell.Screenshot.Screenshot false false "$file" >/dev/null
 }
 
-gnome_stop() {
+# What the shell started carries the session's mark in its environment.
+gnome_started() {
   local pid
+  for pid in $(if [ -n "${1:-}" ]; then pgrep -x "$1"; else pgrep -u "$(id -u)" .; fi); do
+    [ "$pid" = "$gnome_pid" ] && continue
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "BRIMVALE_GNOME_SESSION=$e2e_work" &&
+      echo "$pid"
+  done
+}
+
+gnome_stop() {
+  local pid started
   [ -n "$gnome_pid" ] || return 0
+  started=$(gnome_started)
   kill "$gnome_pid" 2>/dev/null
   e2e_wait 10 '! kill -0 "$gnome_pid" 2>/dev/null' || kill -9 "$gnome_pid" 2>/dev/null
   wait "$gnome_pid" 2>/dev/null
   gnome_pid=
+  # Launched programs outlive the shell.
+  for pid in $started; do kill "$pid" 2>/dev/null; done
   # The buses last: what they started for the shell ends with them.
   for pid in "${gnome_bus_pids[@]}"; do kill "$pid" 2>/dev/null; done
   gnome_bus_pids=()
