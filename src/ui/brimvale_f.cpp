@@ -299,6 +299,7 @@ void TfrmBrimvale::HideToTray() {
   (void)winId();
   showMinimized();
   minimisedForTray_ = true;
+  leftInactive_ = false;
   if (!mapped) minimiseWhenMapped_ = true;
 }
 
@@ -565,9 +566,15 @@ void TfrmBrimvale::changeEvent(QEvent* event) {
     // Restored by the user: no longer minimised for want of a tray.
     if (!isMinimized()) minimisedForTray_ = false;
   }
-  // Wayland tells nothing of minimising: a window the user brought back is an active one.
-  if (event->type() == QEvent::ActivationChange && OnWayland() && isActiveWindow())
-    minimisedForTray_ = false;
+  // Wayland tells nothing of minimising: a window the user brought back becomes active again
+  // after it was inactive. The focus a compositor gives it as it maps (sway minimises nothing)
+  // is not the user's doing.
+  if (event->type() == QEvent::ActivationChange && OnWayland()) {
+    if (!isActiveWindow())
+      leftInactive_ = true;
+    else if (leftInactive_)
+      minimisedForTray_ = false;
+  }
   QMainWindow::changeEvent(event);
 }
 

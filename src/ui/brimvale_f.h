@@ -205,4 +205,5 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   // Minimised before it was first mapped: a window manager that maps it normal all the same
   // (mutter ignores the initial iconic state) is asked again once it is up.
   bool minimiseWhenMapped_ = false;
+  bool leftInactive_ = false;  // Wayland: inactive since it was minimised for want of a tray
 };
