@@ -556,6 +556,22 @@ TEST_F(OptionsWindowTest, EnterAndEscapeClickTheButtonsOutsideTheSpinBox) {
   EXPECT_FALSE(form_->isVisible());
 }
 
+// A click anywhere in a check box's laid-out rectangle toggles it, also right of its caption;
+// one just outside does not.
+TEST_F(OptionsWindowTest, ACheckBoxTakesClicksOverItsWholeWidth) {
+  StoreDesignState();
+  TfrmBrimvale& form = Shown();
+  for (QCheckBox* box :
+       {form.chkRecent, form.chkRecycle, form.chkNoConfirm, form.chkDoubleClk, form.chkMinutes}) {
+    if (!box->isEnabled()) form.chkRecycle->setChecked(true);
+    const bool before = box->isChecked();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 2, box->height() / 2));
+    EXPECT_NE(box->isChecked(), before) << box->objectName().toStdString();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() + 1, box->height() / 2));
+    EXPECT_NE(box->isChecked(), before) << box->objectName().toStdString();
+  }
+}
+
 TEST_F(OptionsWindowTest, CentredFirstThenLeftWhereTheUserPutIt) {
   StoreDesignState();
   Shown();

@@ -19,6 +19,23 @@ gnome_minimised() { [ "$(gnome_options_field 4)" = minimized ]; }
 # No start of the launcher's is left spinning.
 gnome_starts_over() { [ -z "$(gnome_startups)" ]; }
 
+# How far the client area's centre of the window whose title starts with $1 lies from the
+# centre of the work area, "dx dy" in pixels, as the shell has it.
+gnome_off_centre() {
+  gnome_eval "const w = global.get_window_actors().map(a => a.meta_window)
+      .find(w => w.get_title().startsWith('$1'));
+    const c = w.frame_rect_to_client_rect(w.get_frame_rect());
+    const a = w.get_work_area_current_monitor();
+    (c.x + c.width / 2 - a.x - a.width / 2) + ' ' + (c.y + c.height / 2 - a.y - a.height / 2)" |
+    tr -d '"'
+}
+# Within 2 pixels of the centre.
+gnome_centred() {
+  local dx dy
+  read -r dx dy < <(gnome_off_centre "$1")
+  [ -n "$dy" ] && awk -v x="$dx" -v y="$dy" 'BEGIN { exit !(x <= 2 && x >= -2 && y <= 2 && y >= -2) }'
+}
+
 # Saves a screenshot when BRIMVALE_SHOTS names a folder.
 gnome_shot() {
   [ -n "${BRIMVALE_SHOTS:-}" ] || return 0
@@ -75,6 +92,22 @@ gnome_cases() {
   done
   gnome_launch "$gnome_app" Options
   e2e_wait 10 'gnome_in_front' || e2e_fail "$mode: Options did not show the window again"
+  # Wayland lets no client place its windows: mutter centres them itself there.
+  if [ "$mode" = x11 ]; then
+    gnome_centred Brimvale && echo "ok: $mode: the options window is centred" ||
+      e2e_fail "$mode: the options window is off centre by $(gnome_off_centre Brimvale)"
+    gnome_key Alt_L h
+    sleep 0.3
+    gnome_key a
+    if e2e_wait 10 'gnome_windows | cut -f1 | grep -q "^About Brimvale"'; then
+      gnome_centred "About Brimvale" && echo "ok: $mode: the About box is centred like it" ||
+        e2e_fail "$mode: the About box is off centre by $(gnome_off_centre "About Brimvale")"
+      gnome_key Return  # its Close button has the focus
+      e2e_wait 5 '! gnome_windows | cut -f1 | grep -q "^About Brimvale"' || e2e_fail "$mode: the About box stays"
+    else
+      e2e_fail "$mode: no About box from Help > About"
+    fi
+  fi
   gnome_eval 'global.get_window_actors().map(a => a.meta_window)
     .filter(w => w.get_title() === "Brimvale")[0].delete(global.get_current_time()); true' >/dev/null
   e2e_wait 5 'gnome_minimised' && echo "ok: $mode: the close box minimises it" ||
