@@ -8,6 +8,7 @@
 #include "ui/exit_coordinator.h"
 #include "ui/resources.h"
 #include "ui/spin_edit.h"
+#include "ui/title_bar.h"
 #include "ui/window_helpers.h"
 #include "ui_brimvale_f.h"
 
@@ -40,6 +41,14 @@ Q_LOGGING_CATEGORY(lcWindow, "brimvale.window", QtWarningMsg)
 constexpr int kQueryBinIntervalMs = 3000;
 
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// mutter offers Wayland windows no server-side decorations, so Qt draws its own title bar there,
+// with minimise and maximise whatever the window allows.
+bool QtDecoratesOnGnome() {
+  return OnWayland() && qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+                            .split(u':')
+                            .contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+}
 constexpr char kTrayTip[] = "Brimvale 2.0";
 
 std::unique_ptr<brim::Timer> MakeTimer(const FormServices& services, QObject* parent) {
@@ -73,6 +82,10 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
   setFont(brim::FormFont({QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()}));
   setWindowTitle(QStringLiteral("Brimvale"));
   setWindowIcon(brim::MainIcon());
+  if (services_.ownTitleBar.value_or(QtDecoratesOnGnome())) {
+    TitleBar = new TTitleBar(this);
+    setContentsMargins(0, TTitleBar::kHeight, 0, 0);
+  }
   SetTitleBarButtons();
   // The window's size follows its contents (the client area plus a menu bar) and the user
   // cannot change it.
@@ -270,6 +283,10 @@ void TfrmBrimvale::SetTitleBarButtons() {
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (!trayIconSeen_) flags |= Qt::WindowMinimizeButtonHint;
+  if (TitleBar) {
+    TitleBar->setMinimiseButton(!trayIconSeen_);
+    flags = Qt::Window | Qt::FramelessWindowHint;
+  }
   if (windowFlags() == flags) return;
   // A made window takes its new hints as it is: setWindowFlags would hide it.
   if (QWindow* handle = windowHandle()) {
@@ -576,6 +593,11 @@ void TfrmBrimvale::changeEvent(QEvent* event) {
       minimisedForTray_ = false;
   }
   QMainWindow::changeEvent(event);
+}
+
+void TfrmBrimvale::resizeEvent(QResizeEvent* event) {
+  if (TitleBar) TitleBar->setGeometry(0, 0, width(), TTitleBar::kHeight);
+  QMainWindow::resizeEvent(event);
 }
 
 void TfrmBrimvale::keyPressEvent(QKeyEvent* event) {

@@ -24,6 +24,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class TSpinEdit;
+class TTitleBar;
 
 namespace brim {
 class Registry;
@@ -40,6 +41,9 @@ struct FormServices {
   // The controls and the menu bar are made when the window is first shown, not with it: a copy
   // that waits in the tray never loads the fonts, text layout and style icons they need.
   bool controlsWhenShown = false;
+  // Whether the window draws its own title bar: unset, where Qt would draw one with buttons the
+  // window cannot use (GNOME on Wayland, whose compositor draws none).
+  std::optional<bool> ownTitleBar = std::nullopt;
 };
 
 class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
@@ -158,11 +162,13 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   QPushButton* cmdOkay = nullptr;
   QPushButton* cmdCancel = nullptr;
   QPushButton* cmdApply = nullptr;
+  TTitleBar* TitleBar = nullptr;  // only where the window draws its own
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

@@ -123,8 +123,14 @@ EOF
   # and the shell's own note about unsafe mode would cover the top of the screen.
   gnome_eval 'Main.overview.hide(); Main.messageTray.getSources().forEach(s => s.destroy()); true' >/dev/null
   e2e_wait 10 'gnome_eval "Main.overview.visible" | grep -qx false'
-  # A new virtual keyboard loses its first keys: made now, and a harmless key sent through it.
+  # New virtual devices lose their first events: made now, with harmless ones sent through them.
   gnome_key Shift_L
+  gnome_eval "
+    const Clutter = imports.gi.Clutter;
+    global._brimvalePointer = Clutter.get_default_backend().get_default_seat()
+      .create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+    global._brimvalePointer.notify_absolute_motion(imports.gi.GLib.get_monotonic_time(), 600, 600);
+    true" >/dev/null
   if [ "$appindicator" = 1 ]; then
     # Its watcher is on the bus once the extension runs.
     e2e_wait 20 'gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \

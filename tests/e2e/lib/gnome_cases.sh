@@ -92,7 +92,7 @@ gnome_cases() {
   done
   gnome_launch "$gnome_app" Options
   e2e_wait 10 'gnome_in_front' || e2e_fail "$mode: Options did not show the window again"
-  # Wayland lets no client place its windows: mutter centres them itself there.
+  # Wayland lets no client place its windows: mutter places them itself there.
   if [ "$mode" = x11 ]; then
     gnome_centred Brimvale && echo "ok: $mode: the options window is centred" ||
       e2e_fail "$mode: the options window is off centre by $(gnome_off_centre Brimvale)"
@@ -108,10 +108,29 @@ gnome_cases() {
       e2e_fail "$mode: no About box from Help > About"
     fi
   fi
-  gnome_eval 'global.get_window_actors().map(a => a.meta_window)
-    .filter(w => w.get_title() === "Brimvale")[0].delete(global.get_current_time()); true' >/dev/null
-  e2e_wait 5 'gnome_minimised' && echo "ok: $mode: the close box minimises it" ||
-    e2e_fail "$mode: after the close box the window is $(gnome_options_field 4)"
+  if [ "$mode" = x11 ]; then
+    # mutter's frame: its close box asks the window to close.
+    gnome_eval 'global.get_window_actors().map(a => a.meta_window)
+      .filter(w => w.get_title() === "Brimvale")[0].delete(global.get_current_time()); true' >/dev/null
+    e2e_wait 5 'gnome_minimised' && echo "ok: $mode: the close box minimises it" ||
+      e2e_fail "$mode: after the close box the window is $(gnome_options_field 4)"
+  else
+    # The window's own title bar (mutter draws none): minimise and close at its right end, no
+    # maximise between them.
+    local right top
+    read -r right top < <(gnome_eval 'const r = global.get_window_actors().map(a => a.meta_window)
+      .find(w => w.get_title() === "Brimvale").get_frame_rect(); (r.x + r.width) + " " + r.y' | tr -d '"')
+    sleep 0.5
+    gnome_click $((right - 46)) $((top + 15))
+    e2e_wait 5 'gnome_minimised' && echo "ok: $mode: its title bar's minimise button minimises it" ||
+      e2e_fail "$mode: after the title bar's minimise button the window is $(gnome_options_field 4)"
+    gnome_launch "$gnome_app" Options
+    e2e_wait 10 'gnome_in_front' || e2e_fail "$mode: Options did not show the window again"
+    sleep 0.5
+    gnome_click $((right - 18)) $((top + 15))
+    e2e_wait 5 'gnome_minimised' && echo "ok: $mode: its title bar's close button minimises it" ||
+      e2e_fail "$mode: after the title bar's close button the window is $(gnome_options_field 4)"
+  fi
 
   # The cleaning actions, each from the launcher.
   e2e_recent_list
