@@ -186,20 +186,25 @@ uint32_t StartupTime(const QByteArray& token) {
 
 void ActivateWithToken(QWindow* window, const QByteArray& token) {
   if (!window) return;
-  if (token.isEmpty()) {
-    window->requestActivate();
-    return;
-  }
   if (OnWayland()) {
     // Qt's Wayland plugin (6.4) takes the token from the environment when it asks to be
     // activated, and removes it there.
-    qputenv("XDG_ACTIVATION_TOKEN", token);
+    if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token);
     window->requestActivate();
     qunsetenv("XDG_ACTIVATION_TOKEN");
     return;
   }
   xcb_connection_t* c = X11Connection();
   if (!c) {
+    window->requestActivate();
+    return;
+  }
+  // Mapping asks for the normal state (ICCCM): it brings the window back from minimised even
+  // where Qt has not yet heard that the window manager minimised it, and does nothing to a
+  // window that is shown.
+  xcb_map_window(c, xcb_window_t(window->winId()));
+  if (token.isEmpty()) {
+    xcb_flush(c);
     window->requestActivate();
     return;
   }
