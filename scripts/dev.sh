@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Build needs and the real peers the tests drive (trash-cli, gio, GTK, an X server, a tray host,
-# a window manager, a Wayland compositor, the launcher validator).
+# a window manager, a Wayland compositor, the launcher validator, and real desktops: GNOME Shell,
+# sway with waybar).
 PACKAGES=(
   cmake g++ make pkg-config ccache git
   qt6-base-dev qt6-base-dev-tools libgl-dev libcanberra-dev libcanberra0 zlib1g-dev libxcb1-dev
@@ -17,7 +18,7 @@ PACKAGES=(
   fonts-urw-base35
   desktop-file-utils appstream groff-base
   qt6-wayland weston openbox
-  gnome-shell sway waybar grim
+  gnome-shell libgl1-mesa-dri sway waybar procps
 )
 
 # Installs those of the packages named that are missing (as root), upgrading nothing.
