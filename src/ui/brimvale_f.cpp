@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -39,6 +40,10 @@ namespace {
 Q_LOGGING_CATEGORY(lcWindow, "brimvale.window", QtWarningMsg)
 
 constexpr int kQueryBinIntervalMs = 3000;
+constexpr char kTrayTip[] = "Brimvale 2.0";
+// How long after an iconic start the window manager's "normal" counts as ignoring it; later,
+// it is the user's doing.
+constexpr int kMapAnswerMs = 3000;
 
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
@@ -49,7 +54,6 @@ bool QtDecoratesOnGnome() {
                             .split(u':')
                             .contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
 }
-constexpr char kTrayTip[] = "Brimvale 2.0";
 
 std::unique_ptr<brim::Timer> MakeTimer(const FormServices& services, QObject* parent) {
   return services.makeTimer ? services.makeTimer(parent) : brim::MakeQtTimer(parent);
@@ -317,7 +321,10 @@ void TfrmBrimvale::HideToTray() {
   showMinimized();
   minimisedForTray_ = true;
   leftInactive_ = false;
-  if (!mapped) minimiseWhenMapped_ = true;
+  if (!mapped) {
+    minimiseWhenMapped_ = true;
+    minimisedAt_.start();
+  }
 }
 
 void TfrmBrimvale::trayIconSeen(bool seen) {
@@ -571,7 +578,7 @@ void TfrmBrimvale::changeEvent(QEvent* event) {
       // The window manager's first word on the state: normal means it ignored the iconic
       // start, and it honours a request now that the window is mapped.
       minimiseWhenMapped_ = false;
-      if (!isMinimized()) {
+      if (!isMinimized() && minimisedAt_.isValid() && minimisedAt_.elapsed() < kMapAnswerMs) {
         qCDebug(lcWindow) << "minimised again: the window manager mapped it normal";
         QTimer::singleShot(0, this, [this] {
           if (minimisedForTray_ && !isMinimized() && isVisible()) showMinimized();

@@ -9,6 +9,7 @@
 #include "ui/exit_coordinator.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMainWindow>
 
@@ -211,5 +212,6 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   // Minimised before it was first mapped: a window manager that maps it normal all the same
   // (mutter ignores the initial iconic state) is asked again once it is up.
   bool minimiseWhenMapped_ = false;
+  QElapsedTimer minimisedAt_;  // when that iconic start was asked for
   bool leftInactive_ = false;  // Wayland: inactive since it was minimised for want of a tray
 };
