@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/common.sh"
 source "$here/lib/gnome.sh"
 source "$here/lib/gnome_cases.sh"
-e2e_need gio xdotool
+e2e_need gio xdotool xprop
 e2e_built "$brimvale"
 e2e_home gnome-x11
 e2e_failures=0

@@ -69,6 +69,15 @@ gnome_cases() {
   case ",$(gnome_options_field 6)," in
     *,max,*) e2e_fail "$mode: a fixed-size window that may be maximised" ;;
   esac
+  if [ "$mode" = x11 ]; then
+    # What the window says itself: the Motif hints' functions include minimise (8).
+    local motif functions
+    motif=$(for w in $(xdotool search --name '^Brimvale$' 2>/dev/null); do
+      xprop -id "$w" _MOTIF_WM_HINTS 2>/dev/null | grep -v 'not found'; done | head -n1)
+    functions=$(echo "$motif" | sed -n 's/.*= *[^,]*, *\([^,]*\),.*/\1/p')
+    [ -n "$functions" ] && (( functions & 8 )) && echo "ok: $mode: its Motif hints allow minimising" ||
+      e2e_fail "$mode: Motif hints '$motif' leave out minimise"
+  fi
   e2e_wait 5 'gnome_starts_over' && echo "ok: $mode: the log-in start is over" ||
     e2e_fail "$mode: starts left pending after log-in: $(gnome_startups)"
   gnome_shot "gnome-$mode-login"
