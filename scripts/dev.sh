@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 JOBS="${JOBS:-$(nproc)}"
 
 # Build needs and the real peers the tests drive (trash-cli, gio, GTK, an X server, a tray host,
-# a window manager, a Wayland compositor, the launcher validator).
+# a window manager, a Wayland compositor, the launcher validator, and real desktops: GNOME Shell,
+# sway with waybar).
 PACKAGES=(
   cmake g++ make pkg-config ccache git
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools gettext libgl-dev libcanberra-dev libcanberra0 zlib1g-dev libxcb1-dev
@@ -22,6 +23,7 @@ PACKAGES=(
   desktop-file-utils appstream groff-base
   qt6-wayland weston openbox
   e2fsprogs at-spi2-core python3-pyatspi
+  gnome-shell libgl1-mesa-dri sway waybar procps
 )
 
 # Installs those of the packages named that are missing (as root), upgrading nothing.

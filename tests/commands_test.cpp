@@ -526,18 +526,18 @@ TEST_F(ExitTest, CommandsFromLaterStartsHearWhetherTheyRan) {
     return [&heard, what](bool ran) { heard.push_back(what + (ran ? " ran" : " not run")); };
   };
   form_->RunCommand(
-      &TfrmBrimvale::mnuEmptyBinPopClick, [&] { heard.push_back("bin begins"); },
+      &TfrmBrimvale::mnuEmptyBinPopClick, {}, [&] { heard.push_back("bin begins"); },
       [&](bool ran) {
         note("bin")(ran);
         windowThereAtTheAnswer = !form_.isNull();
       });
   QTimer::singleShot(100, [&] {
-    form_->RunCommand(&TfrmBrimvale::mnuExitPopClick, {}, [&](bool ran) {
+    form_->RunCommand(&TfrmBrimvale::mnuExitPopClick, {}, {}, [&](bool ran) {
       note("quit")(ran);
       form_->Exit();  // a second Exit tells nothing new
     });
     form_->RunCommand(
-        &TfrmBrimvale::mnuBrimvalePopClick, [&] { heard.push_back("recent begins"); },
+        &TfrmBrimvale::mnuBrimvalePopClick, {}, [&] { heard.push_back("recent begins"); },
         note("recent"));
   });
   EXPECT_TRUE(WindowGone());

@@ -5,8 +5,11 @@
 #include "platform/linux_shell.h"
 #include "support/shell_peers.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -174,4 +177,36 @@ TEST(SystemErrorText, TheSystemsTextWithoutTrailingBlanksOrPeriods) {
   }
   EXPECT_EQ(SystemErrorText(99999), "");  // no system text: an empty message
   EXPECT_EQ(SystemErrorText(-3), "");
+}
+
+// The handler's own failure comes after the call has returned: xdg-open exits non-zero when no
+// program is set up for the link (3) and the like. It is reported once, with the window that
+// asked, as an error the message box can say; a handler that succeeds reports nothing.
+TEST_F(Opener, AHandlerThatFailsLaterIsReportedWithItsOwner) {
+  struct Case {
+    int exitCode;
+    int error;  // 0: no report
+  } cases[] = {{3, ENOPKG}, {2, ENOENT}, {4, EIO}, {0, 0}};
+  for (const Case& c : cases) {
+    WriteFile(handler(), "#!/bin/sh\nexit " + QByteArray::number(c.exitCode) + "\n");
+    std::vector<std::pair<QWidget*, int>> reports;
+    LinuxShell::Environment env;
+    env.openFailed = [&reports](QWidget* owner, int error) { reports.emplace_back(owner, error); };
+    LinuxShell shell(std::move(env));
+    QWidget owner;
+    EXPECT_GT(shell.ShellExecuteA(&owner, "open", "http://example.com/", nullptr, nullptr, 1), 32);
+    QElapsedTimer clock;
+    clock.start();
+    while (reports.empty() && clock.elapsed() < (c.error ? 5000 : 500))
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (c.error == 0) {
+      EXPECT_TRUE(reports.empty()) << c.exitCode;
+      continue;
+    }
+    ASSERT_EQ(reports.size(), 1u) << c.exitCode;
+    EXPECT_EQ(reports[0].first, &owner);
+    EXPECT_EQ(reports[0].second, c.error);
+    EXPECT_EQ(shell.lastError(), c.error);
+    EXPECT_FALSE(SystemErrorText(c.error).isEmpty());
+  }
 }

@@ -6,6 +6,7 @@
 #include "support/memory_registry.h"
 #include "ui/brimvale_f.h"
 #include "ui/spin_edit.h"
+#include "ui/title_bar.h"
 
 #include <gtest/gtest.h>
 #include <QAccessible>
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
+#include <QToolButton>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -554,6 +556,52 @@ TEST_F(OptionsWindowTest, EnterAndEscapeClickTheButtonsOutsideTheSpinBox) {
   form_->chkRecent->setFocus();
   QTest::keyClick(form_->chkRecent, Qt::Key_Escape);
   EXPECT_FALSE(form_->isVisible());
+}
+
+// A click anywhere in a check box's laid-out rectangle toggles it, also right of its caption;
+// one just outside does not.
+TEST_F(OptionsWindowTest, ACheckBoxTakesClicksOverItsWholeWidth) {
+  StoreDesignState();
+  TfrmBrimvale& form = Shown();
+  for (QCheckBox* box :
+       {form.chkRecent, form.chkRecycle, form.chkNoConfirm, form.chkDoubleClk, form.chkMinutes}) {
+    if (!box->isEnabled()) form.chkRecycle->setChecked(true);
+    const bool before = box->isChecked();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 2, box->height() / 2));
+    EXPECT_NE(box->isChecked(), before) << box->objectName().toStdString();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() + 1, box->height() / 2));
+    EXPECT_NE(box->isChecked(), before) << box->objectName().toStdString();
+  }
+}
+
+// Where the window draws its own title bar (GNOME on Wayland), it offers the buttons the window
+// can use: close always, minimise only while no tray shows the icon, never maximise; close asks
+// the window as the compositor's close box would. Elsewhere the window manager's frame has the
+// minimise box on the same terms.
+TEST_F(OptionsWindowTest, TitleBarButtonsFollowTheTray) {
+  StoreDesignState();
+  for (const bool own : {true, false}) {
+    delete form_;
+    form_ = new TfrmBrimvale(FormServices{&store_, &shell_, timers_.factory(), false, own});
+    form_->FormCreate();
+    form_->ShowOptions();
+    for (const bool tray : {true, false, true}) {
+      form_->trayIconSeen(tray);
+      EXPECT_EQ(bool(form_->windowFlags() & Qt::WindowMinimizeButtonHint), !own && !tray);
+      EXPECT_FALSE(form_->windowFlags() & Qt::WindowMaximizeButtonHint);
+      if (!own) continue;
+      ASSERT_NE(form_->TitleBar, nullptr);
+      EXPECT_TRUE(form_->windowFlags() & Qt::FramelessWindowHint);
+      EXPECT_EQ(form_->TitleBar->minimiseButton()->isVisibleTo(form_), !tray);
+      EXPECT_EQ(form_->TitleBar->findChildren<QToolButton*>().size(), 2);
+    }
+    if (own) {
+      form_->TitleBar->closeButton()->click();
+      EXPECT_FALSE(form_->isVisible());  // to the tray, as the close box takes it
+    } else {
+      EXPECT_EQ(form_->TitleBar, nullptr);
+    }
+  }
 }
 
 TEST_F(OptionsWindowTest, CentredFirstThenLeftWhereTheUserPutIt) {

@@ -385,15 +385,85 @@ TEST_F(SingleInstanceTest, EachCommandArrivesAsSent) {
   EXPECT_EQ(foreground.count(), 1);
 }
 
+// A later start's activation token travels with its command as a field, byte for byte, whatever
+// it holds (the value is percent-encoded on the line).
+TEST_F(SingleInstanceTest, TheLaunchersTokenGoesWithTheCommand) {
+  using brim::InstanceCommand;
+  auto first = make();
+  ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
+  QList<QByteArray> arrived;
+  first->setRequestHandler([&arrived](const brim::InstanceRequest& r, auto reply) {
+    EXPECT_EQ(r.command, InstanceCommand::Options);
+    arrived << r.field("token");
+    reply->finish(brim::kReplyOk);
+  });
+  const QString dir = dir_.path();
+  const QByteArray cases[] = {"gnome-shell/Brimvale/2406-1-host_TIME81234",
+                              "0f9c3e5a-1b2c-4d5e-8f90-a1b2c3d4e5f6",
+                              QByteArray(255, 't'),
+                              "two words",
+                              "line\nbreak",
+                              "quote\"d=%"};
+  for (const QByteArray& token : cases) {
+    EXPECT_TRUE(RunAside([dir, token] {
+      SingleInstance second(dir, "TfrmBrimvale-Brimvale-x11-_0");
+      return second.start() == SingleInstance::Role::Secondary &&
+             second.send(brim::InstanceRequest{InstanceCommand::Options, {{"token", token}}}, 2000,
+                         2000)
+                     .kind == brim::SendResult::Kind::Answered;
+    })) << token.constData();
+  }
+  QTRY_COMPARE(arrived.size(), int(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(arrived.at(int(i)), cases[i]) << i;
+}
+
+// A running copy of an older version hangs up on a line with fields: the later start sends the
+// command alone, and it runs once.
+TEST_F(SingleInstanceTest, ACopyThatTakesNoFieldsGetsTheCommandAlone) {
+  auto first = make();
+  ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
+  const QString path = first->socketPath();
+  first.reset();
+  QLocalServer old;
+  old.setSocketOptions(QLocalServer::UserAccessOption);
+  ASSERT_TRUE(old.listen(path));
+  QList<QByteArray> lines;
+  QObject::connect(&old, &QLocalServer::newConnection, [&] {
+    QLocalSocket* peer = old.nextPendingConnection();
+    QObject::connect(peer, &QLocalSocket::readyRead, peer, [&lines, peer] {
+      if (!peer->canReadLine()) return;
+      const QByteArray line = peer->readLine();
+      lines << line;
+      if (line == brim::CommandRequest(brim::InstanceCommand::EmptyBin)) peer->write("ok\n");
+      peer->disconnectFromServer();
+    });
+  });
+  const QString dir = dir_.path();
+  SingleInstance second(dir, "TfrmBrimvale-Brimvale-x11-_0");
+  EXPECT_TRUE(RunAside([&second] {
+    return second
+               .send(brim::InstanceRequest{brim::InstanceCommand::EmptyBin,
+                                           {{"token", "some-token_TIME5"}}},
+                     3000, 3000)
+               .kind == brim::SendResult::Kind::Answered;
+  }));
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], "TfrmBrimvale/Brimvale empty-bin token=some-token_TIME5\n");
+  EXPECT_EQ(lines[1], brim::CommandRequest(brim::InstanceCommand::EmptyBin));
+}
+
 // A command cut short, or one that is only the start of another, is dropped; nothing runs.
 TEST_F(SingleInstanceTest, HalfACommandRunsNothing) {
   auto first = make();
   ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
   QSignalSpy commands(first.get(), &SingleInstance::commandReceived);
   const QString path = first->socketPath();
-  for (const QByteArray& half : {brim::CommandRequest(brim::InstanceCommand::EmptyBoth).chopped(1),
-                                 QByteArray("TfrmBrimvale/Brimvale empty-"),
-                                 QByteArray("TfrmBrimvale/Brimvale empty-all\n")}) {
+  for (const QByteArray& half :
+       {brim::CommandRequest(brim::InstanceCommand::EmptyBoth).chopped(1),
+        QByteArray("TfrmBrimvale/Brimvale empty-"), QByteArray("TfrmBrimvale/Brimvale empty-all\n"),
+        QByteArray("TfrmBrimvale/Brimvale empty-bin token-cut-sh"),
+        QByteArray("TfrmBrimvale/Brimvale empty-bin \n"),
+        QByteArray("TfrmBrimvale/Brimvale empty-bin a b\n")}) {
     EXPECT_TRUE(RunAside([path, half] {
       QLocalSocket peer;
       peer.connectToServer(path);

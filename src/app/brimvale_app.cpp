@@ -1,5 +1,6 @@
 #include "app/brimvale_app.h"
 
+#include "activation/activation.h"
 #include "app/command_line.h"
 #include "app/command_outcome.h"
 #include "base/handler.h"
@@ -33,10 +34,14 @@ namespace {
 constexpr int kTerminationDeadlineMs = 900;
 }  // namespace
 
-void BringToFront(QWidget* window) {
-  if (!window || !window->isVisible()) return;
+void BringToFront(QWidget* window, const QByteArray& token) {
+  if (!window || !window->isVisible()) {
+    CompleteStartup(token);
+    return;
+  }
   window->raise();
-  window->activateWindow();
+  ActivateWithToken(window->windowHandle(), token);
+  CompleteStartup(token);
 }
 
 void EndRunWhenClosed(QWidget* mainWindow, std::function<void()> end) {
@@ -93,22 +98,26 @@ Handler HandlerFor(InstanceCommand command) {
 }
 
 // What each command of a later start runs in the running copy: the tray menu's own handlers.
-// `reply` hears how it went: "ok", an empty's outcome, or (dropped unanswered) "ending".
+// `token`: the activation token of the start that asked, spent on the window it shows. `reply`
+// hears how it went: "ok", an empty's outcome, or (dropped unanswered) "ending".
 void CarryOut(TfrmBrimvale* form, LinuxShell& shell, InstanceCommand command,
-              std::shared_ptr<InstanceReply> reply) {
-  if (!form || form->Closing) return;
+              const QByteArray& token, std::shared_ptr<InstanceReply> reply) {
+  if (!form || form->Closing) {
+    CompleteStartup(token);
+    return;
+  }
   if (command == InstanceCommand::Foreground) {
     // With no icon to click, a launcher start is the way back to the window.
     if (form->TrayIconSeen())
-      BringToFront(form);
+      BringToFront(form, token);
     else
-      form->ShowOptions();
+      form->ShowOptions(token);
     if (reply) reply->finish(kReplyOk);
     return;
   }
   auto before = std::make_shared<LinuxShell::Outcomes>();
   form->RunCommand(
-      HandlerFor(command), [&shell, before] { *before = shell.outcomes(); },
+      HandlerFor(command), token, [&shell, before] { *before = shell.outcomes(); },
       [&shell, command, before, reply](bool ran) {
         if (!reply || (!ran && command != InstanceCommand::Quit)) return;  // "ending"
         if (IsEmptyCommand(command))
@@ -128,8 +137,10 @@ int Report(const CommandOutcome& outcome) {
 
 // A later start: hands the command to the running copy and tells its outcome. A copy on its way
 // out is waited for; nullopt when it has gone and this start is to run the command itself.
-std::optional<int> SendToRunningCopy(SingleInstance& instance, InstanceCommand command) {
-  const InstanceRequest request{command, {}};
+std::optional<int> SendToRunningCopy(SingleInstance& instance, InstanceCommand command,
+                                     const QByteArray& token) {
+  InstanceRequest request{command, {}};
+  if (!token.isEmpty()) request.fields.emplace_back("token", token);
   QDeadlineTimer unanswered(kUnansweredMs);
   while (instance.start() == SingleInstance::Role::Secondary) {
     // An empty waits for its question and its work as long as they take.
@@ -225,6 +236,8 @@ int BrimvaleMain(int argc, char** argv) {
   }
 
   // Qt would abort without a display, and wait for good on a session bus that never answers.
+  // Before Qt starts: its X11 plugin would take the startup id for its first window.
+  const QByteArray startupToken = TakeStartupToken();
   if (!PrepareDesktopSession(argc, argv)) return kExitFailure;
   QApplication app(argc, argv);
   EndDisplayCheck();
@@ -240,7 +253,14 @@ int BrimvaleMain(int argc, char** argv) {
   // A later copy only hands its command to the running one; it reads and writes no settings.
   SingleInstance instance(LockDirectories(), InstanceName(QStringLiteral("TfrmBrimvale"), title,
                                                           DisplayKeyFromEnvironment()));
-  if (const std::optional<int> code = SendToRunningCopy(instance, line.command)) return *code;
+  if (const std::optional<int> code = SendToRunningCopy(instance, line.command, startupToken)) {
+    // The running copy spent the token on the window it showed, or never took it.
+    CompleteStartup(startupToken);
+    return *code;
+  }
+  // Quit and a run-once empty bring no window of this start's to the front.
+  if (line.command == InstanceCommand::Quit || IsEmptyCommand(line.command))
+    CompleteStartup(startupToken);
   if (line.command == InstanceCommand::Quit) {
     // Nothing runs that could be ended; without a lock, nothing could be reached either.
     if (instance.guarded()) return kExitOk;
@@ -270,13 +290,17 @@ int BrimvaleMain(int argc, char** argv) {
   EndRunWhenClosed(form, [] { QCoreApplication::exit(0); });
   instance.setRequestHandler(
       [&form, &shell](const InstanceRequest& request, std::shared_ptr<InstanceReply> reply) {
-        RunHandler([&] { CarryOut(form, shell, request.command, std::move(reply)); });
+        RunHandler([&] {
+          CarryOut(form, shell, request.command, request.field("token"), std::move(reply));
+        });
       });
 
   RunHandler([&form] { form->FormCreate(); });
   // Started with --options and no copy running: this copy shows it once it is up.
   if (line.command != InstanceCommand::Foreground)
-    RunHandler([&form, &line, &shell] { CarryOut(form, shell, line.command, nullptr); });
+    RunHandler([&] { CarryOut(form, shell, line.command, startupToken, nullptr); });
+  else
+    CompleteStartup(startupToken);  // the window starts minimised or in the tray, not in front
 
   // The session may have ended inside a box the start-up sequence showed; exec would not notice.
   if (!sessionEnd.requested() && form) app.exec();

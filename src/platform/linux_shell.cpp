@@ -1,6 +1,8 @@
 #include "platform/linux_shell.h"
 
+#include "base/error_text.h"
 #include "dialogs/empty_dialogs.h"
+#include "dialogs/message_box.h"
 #include "platform/sound.h"
 #include "trash/trash_dir.h"
 #include "tray/tray_icon.h"
@@ -97,6 +99,7 @@ struct LinuxShell::Impl {
   TrashCounter homeCounter;
   TrayIcons tray;
   int lastError = 0;
+  std::shared_ptr<int> alive = std::make_shared<int>(0);  // for reports that come later
   bool emptying = false;
   std::function<void()> stopDeletion;  // set while a deletion runs
   std::shared_ptr<CountJob> count;     // the last count, kept while it may still be stuck
@@ -505,15 +508,28 @@ bool LinuxShell::Shell_NotifyIconA(uint32_t message, NOTIFYICONDATA* data) {
   return data && impl_->tray.notify(message, *data);
 }
 
-intptr_t LinuxShell::ShellExecuteA(QWidget*, const char* verb, const char* file, const char*,
+intptr_t LinuxShell::ShellExecuteA(QWidget* owner, const char* verb, const char* file, const char*,
                                    const char*, int) {
   int error = 0;
+  // A handler that starts and then fails (xdg-open finds no program for the link) is reported
+  // when it ends, in the plain message box over the window that asked.
+  auto failed = [impl = std::weak_ptr<int>(impl_->alive), data = impl_.get(),
+                 owner = QPointer<QWidget>(owner)](int late) {
+    if (impl.expired()) return;
+    data->lastError = late;
+    if (data->env.openFailed) {
+      data->env.openFailed(owner, late);
+      return;
+    }
+    const ScopedMessageOwner messageOwner(owner);
+    ShowPlainMessage(SystemErrorText(late));
+  };
   if (verb && std::strcmp(verb, "open") != 0)
     error = EINVAL;
   else if (!file)
     error = ENOENT;
   else
-    error = OpenWithDefaultHandler(QString::fromLocal8Bit(file), impl_->env.launch);
+    error = OpenWithDefaultHandler(QString::fromLocal8Bit(file), impl_->env.launch, failed);
   impl_->lastError = error;
   if (error == 0) return 42;
   // Failure values stay within 1..32 whatever the code, as callers test "32 or less".

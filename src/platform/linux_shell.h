@@ -24,8 +24,9 @@ class LinuxShell final : public ShellServices {
     std::function<void()> playSound;                                 // "trash-empty"
     std::function<EmptyResult(const std::vector<std::string>&, const EmptyControl&)> empty;
     std::function<int64_t(const std::vector<std::string>&)> count;  // CountTrashItems
-    Launcher launch;                                                // StartDetached
-    std::string thumbnailCache = ThumbnailCacheDir();  // what an empty purges; "" for none
+    Launcher launch;  // StartWatched; a launcher handed in reports no later failure
+    std::function<void(QWidget* owner, int error)> openFailed;  // the plain message box
+    std::string thumbnailCache = ThumbnailCacheDir();           // what an empty purges; "" for none
     int progressShowDelayMs = 400;
     int countTimeoutMs = 1500;  // the count before the question, when a mount does not answer
     int pollWaitMs = 8;         // the poll's wait for a read of the home trash after a change

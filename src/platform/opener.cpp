@@ -56,10 +56,47 @@ bool StartDetached(const OpenCommand& command) {
   return process.startDetached();
 }
 
-int OpenWithDefaultHandler(const QString& target, const Launcher& launch) {
+int HandlerExitError(int exitCode, bool crashed) {
+  if (crashed) return EIO;
+  switch (exitCode) {
+    case 0:
+      return 0;
+    case 1:
+      return EINVAL;
+    case 2:
+      return ENOENT;
+    case 3:
+      return ENOPKG;
+    default:
+      return EIO;
+  }
+}
+
+bool StartWatched(const OpenCommand& command, LateFailure failed) {
+  // Not detached: only a child of ours tells how it ended. xdg-open returns once the handler
+  // runs (or at once when there is none), so the process lives no longer than that.
+  auto* process = new QProcess;
+  process->setProgram(command.program);
+  process->setArguments(command.arguments);
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QObject::connect(process, &QProcess::finished, process,
+                   [process, failed = std::move(failed)](int code, QProcess::ExitStatus status) {
+                     process->deleteLater();
+                     const int error = HandlerExitError(code, status == QProcess::CrashExit);
+                     if (error && failed) failed(error);
+                   });
+  process->start();
+  if (process->waitForStarted(5000)) return true;
+  delete process;
+  return false;
+}
+
+int OpenWithDefaultHandler(const QString& target, const Launcher& launch, LateFailure failed) {
   OpenCommand command;
   if (const int error = PrepareOpen(target, &command)) return error;
-  const bool started = launch ? launch(command) : StartDetached(command);
+  const bool started = launch ? launch(command) : StartWatched(command, std::move(failed));
   return started ? 0 : EIO;
 }
 

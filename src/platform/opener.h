@@ -25,8 +25,19 @@ struct OpenCommand {
 using Launcher = std::function<bool(const OpenCommand& command)>;
 bool StartDetached(const OpenCommand& command);
 
-// PrepareOpen, then the launcher (StartDetached unless one is handed in). Returns 0 or an errno
-// value (EIO when the handler would not start).
-[[nodiscard]] int OpenWithDefaultHandler(const QString& target, const Launcher& launch = {});
+// What a handler's exit means, as an errno value (0: it opened the target). xdg-open's codes:
+// 1 a bad command line (EINVAL), 2 no such file (ENOENT), 3 no program set up for it (ENOPKG),
+// 4 the program failed (EIO); a crash or any other code is EIO.
+int HandlerExitError(int exitCode, bool crashed);
+
+// Starts a command and watches its exit from the event loop: `failed` is called with
+// HandlerExitError's value when it ends in failure. False when it could not be started.
+using LateFailure = std::function<void(int error)>;
+bool StartWatched(const OpenCommand& command, LateFailure failed);
+
+// PrepareOpen, then the launcher (StartWatched, telling `failed` of a handler that fails, unless
+// a launcher is handed in). Returns 0 or an errno value (EIO when the handler would not start).
+[[nodiscard]] int OpenWithDefaultHandler(const QString& target, const Launcher& launch = {},
+                                         LateFailure failed = {});
 
 }  // namespace brim

@@ -542,13 +542,25 @@ bool SingleInstance::send(InstanceCommand command, int timeoutMs) const {
 }
 
 SendResult SingleInstance::send(const InstanceRequest& request, int acceptMs, int replyMs) const {
+  const QDeadlineTimer deadline(acceptMs);
+  bool refused = false;
+  SendResult result = sendLine(EncodeRequest(request), deadline, replyMs, &refused);
+  // A copy of an older version hangs up on a line with fields it does not know: the command
+  // alone then, since the fields only add to it.
+  if (refused && !request.fields.empty() && !deadline.hasExpired())
+    result = sendLine(CommandRequest(request.command), deadline, replyMs, &refused);
+  return result;
+}
+
+SendResult SingleInstance::sendLine(const QByteArray& request, QDeadlineTimer deadline, int replyMs,
+                                    bool* refused) const {
   SendResult result;
-  QDeadlineTimer deadline(acceptMs);
+  *refused = false;
   const QByteArray path = QFile::encodeName(socketPath());
   UniqueFd fd;
   int error = OpenLocalSocket(fd);
   if (!error) error = ConnectLocal(fd.get(), path, deadline);
-  if (!error) error = SendAll(fd.get(), EncodeRequest(request), deadline);
+  if (!error) error = SendAll(fd.get(), request, deadline);
   if (error) return result;
   bool accepted = false;
   QByteArray buffer;
@@ -593,7 +605,10 @@ SendResult SingleInstance::send(const InstanceRequest& request, int acceptMs, in
       }
       continue;
     }
-    if (error != 0 || got == 0) return result;
+    if (error != 0 || got == 0) {
+      *refused = !accepted && buffer.isEmpty();
+      return result;
+    }
     buffer.append(chunk, qsizetype(got));
   }
 }

@@ -4,6 +4,7 @@
 #include "base/unique_fd.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -165,6 +166,9 @@ class SingleInstance : public QObject {
   void readPeer(Peer* peer);
   void dropPeer(Peer* peer);
   [[nodiscard]] int tryDirectory(const QString& directory);
+  // One try of `send` with a line made already; `refused`: the peer hung up on it unanswered.
+  SendResult sendLine(const QByteArray& request, QDeadlineTimer deadline, int replyMs,
+                      bool* refused) const;
 
   QStringList directories_;
   QString directory_;  // the one of directories_ the lock was taken or found held in

@@ -62,8 +62,9 @@ void TAboutBox::FormCreate() {
 void TAboutBox::UrlMailClick(QObject* sender) {
   if (!qobject_cast<QLabel*>(sender) && !qobject_cast<QAbstractButton*>(sender)) return;
   const QByteArray target = sender->property("hint").toString().toLocal8Bit();
-  const intptr_t result = shell_.ShellExecuteA(parentWidget(), "open", target.constData(), nullptr,
-                                               nullptr, brim::SW_SHOWNORMAL);
+  // The box itself owns the open: a handler that fails later reports over it.
+  const intptr_t result =
+      shell_.ShellExecuteA(this, "open", target.constData(), nullptr, nullptr, brim::SW_SHOWNORMAL);
   if (result <= 32) {
     // The box is the About box's own, so the keyboard comes back here when it closes.
     const brim::ScopedMessageOwner owner(this);

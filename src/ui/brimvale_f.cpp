@@ -1,5 +1,6 @@
 #include "ui/brimvale_f.h"
 
+#include "activation/activation.h"
 #include "base/handler.h"
 #include "dialogs/message_box.h"
 #include "platform/qt_timer.h"
@@ -7,6 +8,7 @@
 #include "ui/exit_coordinator.h"
 #include "ui/resources.h"
 #include "ui/spin_edit.h"
+#include "ui/title_bar.h"
 #include "ui/window_helpers.h"
 #include "ui_brimvale_f.h"
 
@@ -14,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -26,8 +29,10 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -36,6 +41,19 @@ Q_LOGGING_CATEGORY(lcWindow, "brimvale.window", QtWarningMsg)
 
 constexpr int kQueryBinIntervalMs = 3000;
 constexpr char kTrayTip[] = "Brimvale 2.0";
+// How long after an iconic start the window manager's "normal" counts as ignoring it; later,
+// it is the user's doing.
+constexpr int kMapAnswerMs = 3000;
+
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// mutter offers Wayland windows no server-side decorations, so Qt draws its own title bar there,
+// with minimise and maximise whatever the window allows.
+bool QtDecoratesOnGnome() {
+  return OnWayland() && qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+                            .split(u':')
+                            .contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+}
 
 std::unique_ptr<brim::Timer> MakeTimer(const FormServices& services, QObject* parent) {
   return services.makeTimer ? services.makeTimer(parent) : brim::MakeQtTimer(parent);
@@ -68,9 +86,11 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
   setFont(brim::FormFont({QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()}));
   setWindowTitle(QStringLiteral("Brimvale"));
   setWindowIcon(brim::MainIcon());
-  // Fixed border with the close box only.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  if (services_.ownTitleBar.value_or(QtDecoratesOnGnome())) {
+    TitleBar = new TTitleBar(this);
+    setContentsMargins(0, TTitleBar::kHeight, 0, 0);
+  }
+  SetTitleBarButtons();
   // The window's size follows its contents (the client area plus a menu bar) and the user
   // cannot change it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -262,6 +282,25 @@ void TfrmBrimvale::FormDestroy() {
   services_.shell->Shell_NotifyIconA(brim::NIM_DELETE, &IconData);
 }
 
+void TfrmBrimvale::SetTitleBarButtons() {
+  // Fixed border with the close box; the minimise box only where no tray shows the icon.
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (!trayIconSeen_) flags |= Qt::WindowMinimizeButtonHint;
+  if (TitleBar) {
+    TitleBar->setMinimiseButton(!trayIconSeen_);
+    flags = Qt::Window | Qt::FramelessWindowHint;
+  }
+  if (windowFlags() == flags) return;
+  // A made window takes its new hints as it is: setWindowFlags would hide it.
+  if (QWindow* handle = windowHandle()) {
+    overrideWindowFlags(flags);
+    handle->setFlags(flags);
+  } else {
+    setWindowFlags(flags);
+  }
+}
+
 void TfrmBrimvale::HideToTray() {
   if (trayIconSeen_) {
     qCDebug(lcWindow) << "hidden to the tray";
@@ -276,9 +315,16 @@ void TfrmBrimvale::HideToTray() {
     adjustSize();
     PlaceOnce();
   }
+  SetTitleBarButtons();
+  const bool mapped = testAttribute(Qt::WA_Mapped);
   (void)winId();
   showMinimized();
   minimisedForTray_ = true;
+  leftInactive_ = false;
+  if (!mapped) {
+    minimiseWhenMapped_ = true;
+    minimisedAt_.start();
+  }
 }
 
 void TfrmBrimvale::trayIconSeen(bool seen) {
@@ -288,9 +334,11 @@ void TfrmBrimvale::trayIconSeen(bool seen) {
       return;
     }
     trayIconSeen_ = seen;
+    SetTitleBarButtons();
     if (seen) {
-      // The area is back: a window minimised for its absence goes to the tray again.
-      if (minimisedForTray_ && isMinimized()) hide();
+      // The area is back: a window minimised for its absence goes to the tray again. Wayland
+      // never says whether a window is minimised; there the flag alone tells.
+      if (minimisedForTray_ && (isMinimized() || OnWayland())) hide();
       minimisedForTray_ = false;
     } else if (!isVisible()) {
       HideToTray();  // hidden with no way back: minimised instead
@@ -298,31 +346,41 @@ void TfrmBrimvale::trayIconSeen(bool seen) {
   });
 }
 
-void TfrmBrimvale::RunCommand(void (TfrmBrimvale::*handler)(), std::function<void()> before,
-                              std::function<void(bool ran)> after) {
+void TfrmBrimvale::RunCommand(void (TfrmBrimvale::*handler)(), const QByteArray& token,
+                              std::function<void()> before, std::function<void(bool ran)> after) {
   QTimer::singleShot(0, this,
-                     [this, handler, before = std::move(before), after = std::move(after)] {
+                     [this, handler, token, before = std::move(before), after = std::move(after)] {
                        // Once Exit has begun nothing new starts: the caller hears that it did not
                        // run.
                        const bool run = Closing == 0 || handler == &TfrmBrimvale::mnuExitPopClick;
                        if (run) {
                          if (before) before();
+                         brim::SetPendingActivation(token);
                          // Exit waits for the other handlers, so it is not counted as one of them.
                          if (handler == &TfrmBrimvale::mnuExitPopClick)
                            brim::RunHandler([this] { mnuExitPopClick(); });
                          else
                            Handle([this, handler] { (this->*handler)(); });
+                         // A command that showed no window: the start is over all the same.
+                         brim::CompleteStartup(brim::TakePendingActivation());
+                       } else {
+                         brim::CompleteStartup(token);
                        }
                        if (after) after(run);
                      });
 }
 
-void TfrmBrimvale::ShowOptions() {
-  qCDebug(lcWindow) << "options window shown";
+void TfrmBrimvale::ShowOptions(const QByteArray& token) {
+  qCDebug(lcWindow) << "options window shown" << (token.isEmpty() ? "" : "with a token");
+  // Asked for: a minimise still due from the start must not follow.
+  minimiseWhenMapped_ = false;
+  minimisedForTray_ = false;
   setWindowState(windowState() & ~Qt::WindowMinimized);  // a window manager may have minimised it
   show();
   raise();
-  activateWindow();
+  // On Wayland only the token lets the window come back from minimised and take the focus.
+  brim::ActivateWithToken(windowHandle(), token);
+  brim::CompleteStartup(token);
 }
 
 void TfrmBrimvale::Exit() {
@@ -393,7 +451,7 @@ void TfrmBrimvale::mnuEmptyBothPopClick() {
   cleaner_.EmptyRecentDocs();
   cleaner_.EmptyRecycleBin();
 }
-void TfrmBrimvale::mnuOptionsPopClick() { ShowOptions(); }
+void TfrmBrimvale::mnuOptionsPopClick() { ShowOptions(brim::TakePendingActivation()); }
 void TfrmBrimvale::mnuExitPopClick() { Exit(); }
 
 void TfrmBrimvale::ControlsFromSettings() {
@@ -528,9 +586,38 @@ bool TfrmBrimvale::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmBrimvale::changeEvent(QEvent* event) {
-  // Restored by the user: no longer minimised for want of a tray.
-  if (event->type() == QEvent::WindowStateChange && !isMinimized()) minimisedForTray_ = false;
+  if (event->type() == QEvent::WindowStateChange && !OnWayland()) {
+    if (minimiseWhenMapped_) {
+      // The window manager's first word on the state: normal means it ignored the iconic
+      // start, and it honours a request now that the window is mapped.
+      minimiseWhenMapped_ = false;
+      if (!isMinimized() && minimisedAt_.isValid() && minimisedAt_.elapsed() < kMapAnswerMs) {
+        qCDebug(lcWindow) << "minimised again: the window manager mapped it normal";
+        QTimer::singleShot(0, this, [this] {
+          if (minimisedForTray_ && !isMinimized() && isVisible()) showMinimized();
+        });
+        QMainWindow::changeEvent(event);
+        return;
+      }
+    }
+    // Restored by the user: no longer minimised for want of a tray.
+    if (!isMinimized()) minimisedForTray_ = false;
+  }
+  // Wayland tells nothing of minimising: a window the user brought back becomes active again
+  // after it was inactive. The focus a compositor gives it as it maps (sway minimises nothing)
+  // is not the user's doing.
+  if (event->type() == QEvent::ActivationChange && OnWayland()) {
+    if (!isActiveWindow())
+      leftInactive_ = true;
+    else if (leftInactive_)
+      minimisedForTray_ = false;
+  }
   QMainWindow::changeEvent(event);
+}
+
+void TfrmBrimvale::resizeEvent(QResizeEvent* event) {
+  if (TitleBar) TitleBar->setGeometry(0, 0, width(), TTitleBar::kHeight);
+  QMainWindow::resizeEvent(event);
 }
 
 void TfrmBrimvale::keyPressEvent(QKeyEvent* event) {

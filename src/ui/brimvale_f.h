@@ -8,6 +8,8 @@
 #include "shell/timer.h"
 #include "ui/exit_coordinator.h"
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMainWindow>
 
@@ -23,6 +25,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class TSpinEdit;
+class TTitleBar;
 
 namespace brim {
 class Registry;
@@ -39,6 +42,9 @@ struct FormServices {
   // The controls and the menu bar are made when the window is first shown, not with it: a copy
   // that waits in the tray never loads the fonts, text layout and style icons they need.
   bool controlsWhenShown = false;
+  // Whether the window draws its own title bar: unset, where Qt would draw one with buttons the
+  // window cannot use (GNOME on Wayland, whose compositor draws none).
+  std::optional<bool> ownTitleBar = std::nullopt;
 };
 
 class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
@@ -54,7 +60,8 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   // Hidden while a notification area shows the icon; otherwise minimised, so the window keeps
   // its taskbar entry and the user can always click back to it.
   void HideToTray();
-  void ShowOptions();
+  // Shown and in front; `token`: the activation token of the start that asked for it.
+  void ShowOptions(const QByteArray& token = {});
   // Whether the icon is seen now (as the shell last said; taken as seen until it says).
   bool TrayIconSeen() const { return trayIconSeen_; }
 
@@ -62,11 +69,12 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   bool ControlsBuilt() const { return controlsBuilt_; }
 
   // A command from a later start, run from the event loop as the tray menu's item would run it
-  // (mnuOptionsPopClick, mnuEmptyBinPopClick, mnuExitPopClick, ...).
+  // (mnuOptionsPopClick, mnuEmptyBinPopClick, mnuExitPopClick, ...). `token`: the later start's
+  // activation token, for the window the command shows; the start is reported over either way.
   // `before` runs right before the handler, `after` once it has returned (true) or when the
   // window was already closing and did not run it (false).
-  void RunCommand(void (TfrmBrimvale::*handler)(), std::function<void()> before = {},
-                  std::function<void(bool ran)> after = {});
+  void RunCommand(void (TfrmBrimvale::*handler)(), const QByteArray& token = {},
+                  std::function<void()> before = {}, std::function<void(bool ran)> after = {});
 
   // Ends the program: lets the close through, saves on the way, and frees the window once
   // pending events are handled (its destruction ends the event loop). Modal boxes and the
@@ -160,11 +168,13 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   QPushButton* cmdOkay = nullptr;
   QPushButton* cmdCancel = nullptr;
   QPushButton* cmdApply = nullptr;
+  TTitleBar* TitleBar = nullptr;  // only where the window draws its own
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -182,6 +192,9 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   void CreateMainMenu();
   void CreatePopupMenu();
   void SetRecycleBinItems();
+  // The title bar's buttons: close alone while the tray shows the icon, close and minimise where
+  // minimising is the only way to put the window away.
+  void SetTitleBarButtons();
   // Runs a handler that may open a nested run (a modal box, the trash's windows), counted so
   // that Exit knows when those runs have unwound.
   template <class F>
@@ -202,4 +215,9 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   bool placed_ = false;  // centred on the first show, then left where the user puts it
   bool trayIconSeen_ = true;
   bool minimisedForTray_ = false;  // minimised by HideToTray for want of a notification area
+  // Minimised before it was first mapped: a window manager that maps it normal all the same
+  // (mutter ignores the initial iconic state) is asked again once it is up.
+  bool minimiseWhenMapped_ = false;
+  QElapsedTimer minimisedAt_;  // when that iconic start was asked for
+  bool leftInactive_ = false;  // Wayland: inactive since it was minimised for want of a tray
 };

@@ -19,8 +19,11 @@ QFont FormFont(const QStringList& fallbacks) {
 
 void CentreOnScreen(QWidget& window, const QScreen* screen) {
   if (!screen) return;
-  window.move(screen->availableGeometry().center() -
-              QPoint(window.width() / 2, window.height() / 2));
+  // The client area is what is centred, whatever frame the window manager puts round it:
+  // setGeometry places the client area, where move() would put the frame's corner.
+  const QSize size = window.size();
+  window.setGeometry(QRect(
+      screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2), size));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers the program's own windows share.
+#include <QCheckBox>
 #include <QColor>
 #include <QFont>
 #include <QStringList>
@@ -14,8 +15,8 @@ namespace brim {
 // `fallbacks` that exists stands in, at the same size.
 QFont FormFont(const QStringList& fallbacks);
 
-// Moves `window` so that its centre is the centre of the screen's free area (nothing without a
-// screen). Its size must be final.
+// Moves `window` so that the centre of its client area is the centre of the screen's free area
+// (nothing without a screen). Its size must be final.
 void CentreOnScreen(QWidget& window, const QScreen* screen);
 
 // The palette's link colour, made lighter or darker where it would stand out too little from
@@ -27,3 +28,13 @@ QColor ReadableLinkColour(const QPalette& palette);
 double ContrastRatio(const QColor& a, const QColor& b);
 
 }  // namespace brim
+
+// A check box that takes a click anywhere in its laid-out rectangle, not only on its box and
+// caption. The forms use it in place of QCheckBox.
+class TCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
