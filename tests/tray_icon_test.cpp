@@ -350,6 +350,8 @@ TEST_F(TraySni, MenuIdsStayWithTheirItems) {
   ASSERT_TRUE(changed) << seen.toStdString();
   EXPECT_TRUE(seen.contains(QStringLiteral("[(%1, {").arg(exitId))) << seen.toStdString();
   EXPECT_TRUE(seen.contains(QStringLiteral("'enabled': <"))) << seen.toStdString();
+  // The removed properties go out with the interface's type: GLib hosts drop the signal if not.
+  EXPECT_TRUE(seen.contains(QStringLiteral("@a(ias) []"))) << seen.toStdString();
   EXPECT_FALSE(seen.contains(QStringLiteral("LayoutUpdated"))) << seen.toStdString();
   monitor.kill();
   monitor.waitForFinished();
