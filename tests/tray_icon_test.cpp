@@ -130,6 +130,10 @@ TEST_F(TrayIconsTest, ActivationsReachTheOwnerAsTrayMessages) {
        {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Trigger,
         QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick})
     Q_EMIT icon->activated(reason);
+  EXPECT_TRUE(rec.window.got.empty()) << "told inside Qt's mouse handler";
+  // They arrive from the event loop, in order.
+  (void)QTest::qWaitFor([&] { return rec.window.got.size() >= 2; }, 3000);
+  QTest::qWait(50);
   const std::vector<Message> want = {{brim::WM_TRAYICON, 0, brim::WM_LBUTTONDBLCLK},
                                      {brim::WM_TRAYICON, 0, brim::WM_RBUTTONDOWN}};
   EXPECT_EQ(rec.window.got, want);
