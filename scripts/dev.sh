@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-urw-base35
   desktop-file-utils appstream groff-base
   qt6-wayland weston openbox
+  xfce4-panel xfconf lxqt-panel at-spi2-core python3-pyatspi
 )
 
 # Installs those of the packages named that are missing (as root), upgrading nothing.
