@@ -18,6 +18,7 @@ PACKAGES=(
   desktop-file-utils appstream groff-base
   qt6-wayland weston openbox
   xfce4-panel xfconf lxqt-panel at-spi2-core python3-pyatspi
+  gnome-shell sway waybar grim gnome-shell-extension-appindicator
 )
 
 # Installs those of the packages named that are missing (as root), upgrading nothing.

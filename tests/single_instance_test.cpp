@@ -382,15 +382,85 @@ TEST_F(SingleInstanceTest, EachCommandArrivesAsSent) {
   EXPECT_EQ(foreground.count(), 1);
 }
 
+// A later start's activation token travels with its command; one that could not travel on the
+// line (or break an X11 message) is left off, and the command still goes.
+TEST_F(SingleInstanceTest, TheLaunchersTokenGoesWithTheCommand) {
+  using brim::InstanceCommand;
+  auto first = make();
+  ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
+  QSignalSpy commands(first.get(), &SingleInstance::commandReceived);
+  const QString dir = dir_.path();
+  const struct {
+    QByteArray sent, arrives;
+  } cases[] = {
+      {"gnome-shell/Brimvale/2406-1-host_TIME81234", "gnome-shell/Brimvale/2406-1-host_TIME81234"},
+      {"0f9c3e5a-1b2c-4d5e-8f90-a1b2c3d4e5f6", "0f9c3e5a-1b2c-4d5e-8f90-a1b2c3d4e5f6"},
+      {QByteArray(255, 't'), QByteArray(255, 't')},
+      {"", ""},
+      {"two words", ""},
+      {"line\nbreak", ""},
+      {"quote\"d", ""},
+      {QByteArray(256, 't'), ""},
+  };
+  for (const auto& c : cases) {
+    const QByteArray token = c.sent;
+    EXPECT_TRUE(RunAside([dir, token] {
+      SingleInstance second(dir, "TfrmBrimvale-Brimvale-x11-_0");
+      return second.start() == SingleInstance::Role::Secondary &&
+             second.send(InstanceCommand::Options, token);
+    })) << c.sent.constData();
+  }
+  QTest::qWait(20);
+  ASSERT_EQ(commands.count(), int(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(commands.at(int(i)).at(0).value<InstanceCommand>(), InstanceCommand::Options);
+    EXPECT_EQ(commands.at(int(i)).at(1).toByteArray(), cases[i].arrives) << i;
+  }
+}
+
+// A running copy from before tokens went with the commands hangs up on a line with one: the
+// later start sends the command alone, and it runs once.
+TEST_F(SingleInstanceTest, ACopyThatTakesNoTokensGetsTheCommandAlone) {
+  auto first = make();
+  ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
+  const QString path = first->socketPath();
+  first.reset();
+  QLocalServer old;
+  old.setSocketOptions(QLocalServer::UserAccessOption);
+  ASSERT_TRUE(old.listen(path));
+  QList<QByteArray> lines;
+  QObject::connect(&old, &QLocalServer::newConnection, [&] {
+    QLocalSocket* peer = old.nextPendingConnection();
+    QObject::connect(peer, &QLocalSocket::readyRead, peer, [&lines, peer] {
+      if (!peer->canReadLine()) return;
+      const QByteArray line = peer->readLine();
+      lines << line;
+      if (line == brim::CommandRequest(brim::InstanceCommand::EmptyBin)) peer->write("ok\n");
+      peer->disconnectFromServer();
+    });
+  });
+  const QString dir = dir_.path();
+  SingleInstance second(dir, "TfrmBrimvale-Brimvale-x11-_0");
+  EXPECT_TRUE(RunAside([&second] {
+    return second.send(brim::InstanceCommand::EmptyBin, "some-token_TIME5", 3000);
+  }));
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], "TfrmBrimvale/Brimvale empty-bin some-token_TIME5\n");
+  EXPECT_EQ(lines[1], brim::CommandRequest(brim::InstanceCommand::EmptyBin));
+}
+
 // A command cut short, or one that is only the start of another, is dropped; nothing runs.
 TEST_F(SingleInstanceTest, HalfACommandRunsNothing) {
   auto first = make();
   ASSERT_EQ(first->start(), SingleInstance::Role::Primary);
   QSignalSpy commands(first.get(), &SingleInstance::commandReceived);
   const QString path = first->socketPath();
-  for (const QByteArray& half : {brim::CommandRequest(brim::InstanceCommand::EmptyBoth).chopped(1),
-                                 QByteArray("TfrmBrimvale/Brimvale empty-"),
-                                 QByteArray("TfrmBrimvale/Brimvale empty-all\n")}) {
+  for (const QByteArray& half :
+       {brim::CommandRequest(brim::InstanceCommand::EmptyBoth).chopped(1),
+        QByteArray("TfrmBrimvale/Brimvale empty-"), QByteArray("TfrmBrimvale/Brimvale empty-all\n"),
+        QByteArray("TfrmBrimvale/Brimvale empty-bin token-cut-sh"),
+        QByteArray("TfrmBrimvale/Brimvale empty-bin \n"),
+        QByteArray("TfrmBrimvale/Brimvale empty-bin a b\n")}) {
     EXPECT_TRUE(RunAside([path, half] {
       QLocalSocket peer;
       peer.connectToServer(path);

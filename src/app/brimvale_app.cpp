@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "base/handler.h"
+#include "platform/activation.h"
 #include "platform/linux_shell.h"
 #include "platform/message_box.h"
 #include "platform/reg_file.h"
@@ -23,10 +24,14 @@ namespace {
 constexpr int kTerminationDeadlineMs = 900;
 }  // namespace
 
-void BringToFront(QWidget* window) {
-  if (!window || !window->isVisible()) return;
+void BringToFront(QWidget* window, const QByteArray& token) {
+  if (!window || !window->isVisible()) {
+    CompleteStartup(token);
+    return;
+  }
   window->raise();
-  window->activateWindow();
+  ActivateWithToken(window->windowHandle(), token);
+  CompleteStartup(token);
 }
 
 void EndRunWhenClosed(QWidget* mainWindow, std::function<void()> end) {
@@ -57,30 +62,34 @@ bool SessionEnd::eventFilter(QObject* watched, QEvent* event) {
 namespace {
 
 // What each command of a later start runs in the running copy: the tray menu's own handlers.
-void CarryOut(TfrmBrimvale* form, InstanceCommand command) {
-  if (!form) return;
+// `token`: the activation token of the start that asked, spent on the window it shows.
+void CarryOut(TfrmBrimvale* form, InstanceCommand command, const QByteArray& token) {
+  if (!form) {
+    CompleteStartup(token);
+    return;
+  }
   switch (command) {
     case InstanceCommand::Foreground:
       // With no icon to click, a launcher start is the way back to the window.
       if (form->TrayIconSeen())
-        BringToFront(form);
+        BringToFront(form, token);
       else
-        form->ShowOptions();
+        form->ShowOptions(token);
       break;
     case InstanceCommand::Options:
-      form->RunCommand(&TfrmBrimvale::mnuOptionsPopClick);
+      form->RunCommand(&TfrmBrimvale::mnuOptionsPopClick, token);
       break;
     case InstanceCommand::EmptyRecent:
-      form->RunCommand(&TfrmBrimvale::mnuBrimvalePopClick);
+      form->RunCommand(&TfrmBrimvale::mnuBrimvalePopClick, token);
       break;
     case InstanceCommand::EmptyBin:
-      form->RunCommand(&TfrmBrimvale::mnuEmptyBinPopClick);
+      form->RunCommand(&TfrmBrimvale::mnuEmptyBinPopClick, token);
       break;
     case InstanceCommand::EmptyBoth:
-      form->RunCommand(&TfrmBrimvale::mnuEmptyBothPopClick);
+      form->RunCommand(&TfrmBrimvale::mnuEmptyBothPopClick, token);
       break;
     case InstanceCommand::Quit:
-      form->RunCommand(&TfrmBrimvale::mnuExitPopClick);
+      form->RunCommand(&TfrmBrimvale::mnuExitPopClick, token);
       break;
   }
 }
@@ -107,6 +116,8 @@ int BrimvaleMain(int argc, char** argv) {
   }
 
   // Qt would abort without a display, and wait for good on a session bus that never answers.
+  // Before Qt starts: its X11 plugin would take the startup id for its first window.
+  const QByteArray startupToken = TakeStartupToken();
   if (!PrepareDesktopSession(argc, argv)) return kExitFailure;
   QApplication app(argc, argv);
   EndDisplayCheck();
@@ -122,10 +133,11 @@ int BrimvaleMain(int argc, char** argv) {
                                                            DisplayKeyFromEnvironment()));
   if (instance.start() == SingleInstance::Role::Secondary) {
     if (line.command == InstanceCommand::Foreground) {
-      instance.requestForeground();
+      if (!instance.send(InstanceCommand::Foreground, startupToken)) CompleteStartup(startupToken);
       return kExitOk;
     }
-    if (instance.send(line.command)) return kExitOk;
+    if (instance.send(line.command, startupToken)) return kExitOk;
+    CompleteStartup(startupToken);
     std::fprintf(stderr, "brimvale: the running copy did not take the command\n");
     return kExitFailure;
   }
@@ -147,14 +159,16 @@ int BrimvaleMain(int argc, char** argv) {
   SetMessageOwner(form);
   EndRunWhenClosed(form, [] { QCoreApplication::exit(0); });
   QObject::connect(&instance, &SingleInstance::commandReceived, &app,
-                   [&form](InstanceCommand command) {
-                     RunHandler([&form, command] { CarryOut(form, command); });
+                   [&form](InstanceCommand command, const QByteArray& token) {
+                     RunHandler([&form, command, &token] { CarryOut(form, command, token); });
                    });
 
   RunHandler([&form] { form->FormCreate(); });
   // Started with a command and no copy running: this copy carries it out once it is up.
   if (line.command != InstanceCommand::Foreground)
-    RunHandler([&form, &line] { CarryOut(form, line.command); });
+    RunHandler([&form, &line, &startupToken] { CarryOut(form, line.command, startupToken); });
+  else
+    CompleteStartup(startupToken);  // the window starts minimised or in the tray, not in front
 
   // The session may have ended inside a box the start-up sequence showed; exec would not notice.
   if (!sessionEnd.requested() && form) app.exec();

@@ -1,6 +1,7 @@
 #pragma once
 // The program's entry: one copy per desktop, the application object, the options window created
 // hidden, and the event loop until Exit or the end of the session.
+#include <QByteArray>
 #include <QObject>
 
 #include <functional>
@@ -12,8 +13,8 @@ namespace brim {
 int BrimvaleMain(int argc, char** argv);
 
 // A later start's foreground request: a shown window comes to the front, a hidden one stays
-// hidden.
-void BringToFront(QWidget* window);
+// hidden. `token`: the later start's activation token.
+void BringToFront(QWidget* window, const QByteArray& token = {});
 
 // The options window lets a close through only after Exit; a close that goes through deletes
 // the window (its destruction removes the tray icon) and then `end` ends the run.

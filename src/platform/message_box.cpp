@@ -1,11 +1,14 @@
 #include "platform/message_box.h"
 
+#include "platform/activation.h"
+
 #include "base/handler.h"
 
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace brim {
 namespace {
@@ -61,11 +64,20 @@ void RunBox(QMessageBox::Icon icon, const QString& text) {
 int RunModalBox(QMessageBox* box) {
   QPointer<QMessageBox> guard(box);
   QPointer<QWidget> owner = box->parentWidget();
+  // A box that a later start's command shows takes that start's token: on Wayland nothing else
+  // brings it in front.
+  QTimer::singleShot(0, box, [box] {
+    const QByteArray token = TakePendingActivation();
+    if (token.isEmpty()) return;
+    ActivateWithToken(box->windowHandle(), token);
+    CompleteStartup(token);
+  });
   const int answer = box->exec();
   if (!guard) return QMessageBox::NoButton;
   delete box;
-  // The keyboard goes back to the window the box came from.
-  if (owner && owner->isVisible()) {
+  // The keyboard goes back to the window the box came from; a minimised one stays minimised
+  // (activating it would bring it back).
+  if (owner && owner->isVisible() && !owner->isMinimized()) {
     owner->raise();
     owner->activateWindow();
   }

@@ -28,6 +28,7 @@ namespace {
 // A flood of connections must not grow without bound; one request at a time is the normal case.
 constexpr int kMaxPeers = 8;
 constexpr qsizetype kMaxKeyPart = 40;
+constexpr qsizetype kMaxToken = 255;
 // After the descriptor table ran full, the next look at the queue waits this long, not a loop.
 constexpr int kAcceptRetryMs = 200;
 
@@ -65,7 +66,30 @@ constexpr InstanceCommand kCommands[] = {
 qsizetype LongestRequest() {
   qsizetype longest = 0;
   for (InstanceCommand c : kCommands) longest = std::max(longest, CommandRequest(c).size());
-  return longest;
+  return longest + 1 + kMaxToken;
+}
+
+bool IsTokenByte(char c) { return c > ' ' && c <= '~' && c != '"' && c != '\\'; }
+
+// What `got` holds of `command`'s line: Whole (with the token after it, if any), Partial (it
+// may still become one), or None.
+enum class Match { None, Partial, Whole };
+Match MatchRequest(const QByteArray& got, InstanceCommand command, QByteArray& token) {
+  const QByteArray line = CommandRequest(command);
+  const QByteArray bare = line.chopped(1);
+  if (got.startsWith(line)) {
+    token.clear();
+    return Match::Whole;
+  }
+  if (!got.startsWith(bare + ' ')) return line.startsWith(got) ? Match::Partial : Match::None;
+  qsizetype end = bare.size() + 1;
+  while (end < got.size() && end - bare.size() - 1 <= kMaxToken && IsTokenByte(got[end])) ++end;
+  const qsizetype length = end - bare.size() - 1;
+  if (length > kMaxToken) return Match::None;
+  if (end == got.size()) return Match::Partial;
+  if (got[end] != '\n' || length == 0) return Match::None;
+  token = got.mid(bare.size() + 1, length);
+  return Match::Whole;
 }
 
 int Remaining(const QDeadlineTimer& deadline) {
@@ -213,6 +237,17 @@ QByteArray CommandRequest(InstanceCommand command) {
       return QByteArrayLiteral("TfrmBrimvale/Brimvale quit\n");
   }
   return {};
+}
+
+QByteArray CommandRequest(InstanceCommand command, const QByteArray& token) {
+  QByteArray line = CommandRequest(command);
+  if (IsUsableToken(token)) line.insert(line.size() - 1, ' ' + token);
+  return line;
+}
+
+bool IsUsableToken(const QByteArray& token) {
+  return !token.isEmpty() && token.size() <= kMaxToken &&
+         std::all_of(token.begin(), token.end(), IsTokenByte);
 }
 
 QString PrivateDirectoryUnder(const QString& base) {
@@ -387,17 +422,18 @@ void SingleInstance::readPeer(Peer* peer) {
   }
   bool partial = false;
   for (InstanceCommand command : kCommands) {
-    const QByteArray request = CommandRequest(command);
-    if (peer->got.startsWith(request)) {
+    QByteArray token;
+    const Match match = MatchRequest(peer->got, command, token);
+    if (match == Match::Whole) {
       // The answer is three bytes into an empty buffer: it never has to wait.
       ::send(peer->fd.get(), kForegroundAck, sizeof kForegroundAck - 1,
              MSG_NOSIGNAL | MSG_DONTWAIT);
       dropPeer(peer);
-      emit commandReceived(command);
+      emit commandReceived(command, token);
       if (command == InstanceCommand::Foreground) emit foregroundRequested();
       return;
     }
-    partial = partial || request.startsWith(peer->got);
+    partial = partial || match == Match::Partial;
   }
   // Wait for the rest of a request only while what came so far can still become one.
   if (!partial || ended) dropPeer(peer);
@@ -416,7 +452,18 @@ bool SingleInstance::requestForeground(int timeoutMs) const {
 }
 
 bool SingleInstance::send(InstanceCommand command, int timeoutMs) const {
+  return send(command, {}, timeoutMs);
+}
+
+bool SingleInstance::send(InstanceCommand command, const QByteArray& token, int timeoutMs) const {
   const QDeadlineTimer deadline(timeoutMs);
+  if (!IsUsableToken(token)) return sendLine(CommandRequest(command), deadline);
+  // A copy started before tokens went with the commands hangs up on one that has it.
+  return sendLine(CommandRequest(command, token), deadline) ||
+         (!deadline.hasExpired() && sendLine(CommandRequest(command), deadline));
+}
+
+bool SingleInstance::sendLine(const QByteArray& request, const QDeadlineTimer& deadline) const {
   const QByteArray path = QFile::encodeName(socketPath());
   UniqueFd fd;
   // The holder of the lock listens a moment after taking it: a start at the same instant may
@@ -430,7 +477,7 @@ bool SingleInstance::send(InstanceCommand command, int timeoutMs) const {
       return false;
     QThread::msleep(uint(std::min(50, Remaining(deadline))));
   }
-  if (SendAll(fd.get(), CommandRequest(command), deadline) != 0) return false;
+  if (SendAll(fd.get(), request, deadline) != 0) return false;
   const QByteArray expected(kForegroundAck);
   QByteArray answer;
   while (answer.size() < expected.size()) {

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QDeadlineTimer;
 class QSocketNotifier;
 
 namespace brim {
@@ -24,10 +25,15 @@ enum class InstanceCommand {
 };
 
 // Each command is one fixed line; the running copy answers a whole, known line with the ack and
-// drops anything else. No line is the start of another, so a half line is never taken.
+// drops anything else. No line is the start of another, so a half line is never taken. A line
+// may carry the launcher's activation token after a space, before its end.
 inline constexpr char kForegroundRequest[] = "TfrmBrimvale/Brimvale foreground\n";
 inline constexpr char kForegroundAck[] = "ok\n";
 QByteArray CommandRequest(InstanceCommand command);
+QByteArray CommandRequest(InstanceCommand command, const QByteArray& token);
+// Whether a launcher's token can travel on the line: 1 to 255 bytes of printable ASCII, no
+// space, quote or backslash (it also goes into X11 messages unquoted).
+bool IsUsableToken(const QByteArray& token);
 
 // $XDG_RUNTIME_DIR when it is a directory of ours that only we can enter, else the private
 // directory brimvale in the user's cache folder ($XDG_CACHE_HOME, or ~/.cache). Empty when
@@ -66,8 +72,10 @@ class SingleInstance : public QObject {
   // `timeoutMs`; false when nobody answered (a hung or half-started copy).
   bool requestForeground(int timeoutMs = 2000) const;
   // Secondary: sends `command`; true once the running copy has accepted it (it may still be
-  // running it).
+  // running it). A usable `token` goes with it; a copy that does not take tokens gets the
+  // command alone.
   bool send(InstanceCommand command, int timeoutMs = 2000) const;
+  bool send(InstanceCommand command, const QByteArray& token, int timeoutMs = 2000) const;
 
   // How long a connected peer may take to deliver the request before it is dropped.
   void setPeerTimeout(int milliseconds) { peerTimeoutMs_ = milliseconds; }
@@ -77,8 +85,9 @@ class SingleInstance : public QObject {
   QString socketPath() const;
 
  signals:
-  // A valid request arrived (primary only): every command, and the plain start's as well.
-  void commandReceived(brim::InstanceCommand command);
+  // A valid request arrived (primary only): every command, and the plain start's as well, with
+  // the activation token of the start that sent it (empty when it had none).
+  void commandReceived(brim::InstanceCommand command, const QByteArray& token = {});
   void foregroundRequested();
 
  private:
@@ -87,6 +96,7 @@ class SingleInstance : public QObject {
   void readPeer(Peer* peer);
   void dropPeer(Peer* peer);
   void stopListening();
+  bool sendLine(const QByteArray& request, const QDeadlineTimer& deadline) const;
 
   QString directory_;
   QString name_;

@@ -1,6 +1,7 @@
 #include "ui/brimvale_f.h"
 
 #include "base/handler.h"
+#include "platform/activation.h"
 #include "platform/message_box.h"
 #include "platform/qt_timer.h"
 #include "ui/about_f.h"
@@ -26,8 +27,10 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -35,6 +38,8 @@ namespace {
 Q_LOGGING_CATEGORY(lcWindow, "brimvale.window", QtWarningMsg)
 
 constexpr int kQueryBinIntervalMs = 3000;
+
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 constexpr char kTrayTip[] = "Brimvale 2.0";
 
 std::unique_ptr<brim::Timer> MakeTimer(const FormServices& services, QObject* parent) {
@@ -68,9 +73,7 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
   setFont(brim::FormFont({QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()}));
   setWindowTitle(QStringLiteral("Brimvale"));
   setWindowIcon(brim::MainIcon());
-  // Fixed border with the close box only.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  SetTitleBarButtons();
   // The window's size follows its contents (the client area plus a menu bar) and the user
   // cannot change it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -262,6 +265,21 @@ void TfrmBrimvale::FormDestroy() {
   services_.shell->Shell_NotifyIconA(brim::NIM_DELETE, &IconData);
 }
 
+void TfrmBrimvale::SetTitleBarButtons() {
+  // Fixed border with the close box; the minimise box only where no tray shows the icon.
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (!trayIconSeen_) flags |= Qt::WindowMinimizeButtonHint;
+  if (windowFlags() == flags) return;
+  // A made window takes its new hints as it is: setWindowFlags would hide it.
+  if (QWindow* handle = windowHandle()) {
+    overrideWindowFlags(flags);
+    handle->setFlags(flags);
+  } else {
+    setWindowFlags(flags);
+  }
+}
+
 void TfrmBrimvale::HideToTray() {
   if (trayIconSeen_) {
     qCDebug(lcWindow) << "hidden to the tray";
@@ -276,9 +294,12 @@ void TfrmBrimvale::HideToTray() {
     adjustSize();
     PlaceOnce();
   }
+  SetTitleBarButtons();
+  const bool mapped = testAttribute(Qt::WA_Mapped);
   (void)winId();
   showMinimized();
   minimisedForTray_ = true;
+  if (!mapped) minimiseWhenMapped_ = true;
 }
 
 void TfrmBrimvale::trayIconSeen(bool seen) {
@@ -288,9 +309,11 @@ void TfrmBrimvale::trayIconSeen(bool seen) {
       return;
     }
     trayIconSeen_ = seen;
+    SetTitleBarButtons();
     if (seen) {
-      // The area is back: a window minimised for its absence goes to the tray again.
-      if (minimisedForTray_ && isMinimized()) hide();
+      // The area is back: a window minimised for its absence goes to the tray again. Wayland
+      // never says whether a window is minimised; there the flag alone tells.
+      if (minimisedForTray_ && (isMinimized() || OnWayland())) hide();
       minimisedForTray_ = false;
     } else if (!isVisible()) {
       HideToTray();  // hidden with no way back: minimised instead
@@ -298,22 +321,30 @@ void TfrmBrimvale::trayIconSeen(bool seen) {
   });
 }
 
-void TfrmBrimvale::RunCommand(void (TfrmBrimvale::*handler)()) {
-  QTimer::singleShot(0, this, [this, handler] {
+void TfrmBrimvale::RunCommand(void (TfrmBrimvale::*handler)(), const QByteArray& token) {
+  QTimer::singleShot(0, this, [this, handler, token] {
+    brim::SetPendingActivation(token);
     // Exit waits for the other handlers, so it is not counted as one of them.
     if (handler == &TfrmBrimvale::mnuExitPopClick)
       brim::RunHandler([this] { mnuExitPopClick(); });
     else
       Handle([this, handler] { (this->*handler)(); });
+    // A command that showed no window: the start is over all the same.
+    brim::CompleteStartup(brim::TakePendingActivation());
   });
 }
 
-void TfrmBrimvale::ShowOptions() {
-  qCDebug(lcWindow) << "options window shown";
+void TfrmBrimvale::ShowOptions(const QByteArray& token) {
+  qCDebug(lcWindow) << "options window shown" << (token.isEmpty() ? "" : "with a token");
+  // Asked for: a minimise still due from the start must not follow.
+  minimiseWhenMapped_ = false;
+  minimisedForTray_ = false;
   setWindowState(windowState() & ~Qt::WindowMinimized);  // a window manager may have minimised it
   show();
   raise();
-  activateWindow();
+  // On Wayland only the token lets the window come back from minimised and take the focus.
+  brim::ActivateWithToken(windowHandle(), token);
+  brim::CompleteStartup(token);
 }
 
 void TfrmBrimvale::Exit() {
@@ -382,7 +413,7 @@ void TfrmBrimvale::mnuEmptyBothPopClick() {
   cleaner_.EmptyRecentDocs();
   cleaner_.EmptyRecycleBin();
 }
-void TfrmBrimvale::mnuOptionsPopClick() { ShowOptions(); }
+void TfrmBrimvale::mnuOptionsPopClick() { ShowOptions(brim::TakePendingActivation()); }
 void TfrmBrimvale::mnuExitPopClick() { Exit(); }
 
 void TfrmBrimvale::ControlsFromSettings() {
@@ -517,8 +548,26 @@ bool TfrmBrimvale::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmBrimvale::changeEvent(QEvent* event) {
-  // Restored by the user: no longer minimised for want of a tray.
-  if (event->type() == QEvent::WindowStateChange && !isMinimized()) minimisedForTray_ = false;
+  if (event->type() == QEvent::WindowStateChange && !OnWayland()) {
+    if (minimiseWhenMapped_) {
+      // The window manager's first word on the state: normal means it ignored the iconic
+      // start, and it honours a request now that the window is mapped.
+      minimiseWhenMapped_ = false;
+      if (!isMinimized()) {
+        qCDebug(lcWindow) << "minimised again: the window manager mapped it normal";
+        QTimer::singleShot(0, this, [this] {
+          if (minimisedForTray_ && !isMinimized() && isVisible()) showMinimized();
+        });
+        QMainWindow::changeEvent(event);
+        return;
+      }
+    }
+    // Restored by the user: no longer minimised for want of a tray.
+    if (!isMinimized()) minimisedForTray_ = false;
+  }
+  // Wayland tells nothing of minimising: a window the user brought back is an active one.
+  if (event->type() == QEvent::ActivationChange && OnWayland() && isActiveWindow())
+    minimisedForTray_ = false;
   QMainWindow::changeEvent(event);
 }
 

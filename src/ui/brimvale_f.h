@@ -8,6 +8,7 @@
 #include "shell/timer.h"
 #include "ui/exit_coordinator.h"
 
+#include <QByteArray>
 #include <QIcon>
 #include <QMainWindow>
 
@@ -54,7 +55,8 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   // Hidden while a notification area shows the icon; otherwise minimised, so the window keeps
   // its taskbar entry and the user can always click back to it.
   void HideToTray();
-  void ShowOptions();
+  // Shown and in front; `token`: the activation token of the start that asked for it.
+  void ShowOptions(const QByteArray& token = {});
   // Whether the icon is seen now (as the shell last said; taken as seen until it says).
   bool TrayIconSeen() const { return trayIconSeen_; }
 
@@ -62,8 +64,9 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   bool ControlsBuilt() const { return controlsBuilt_; }
 
   // A command from a later start, run from the event loop as the tray menu's item would run it
-  // (mnuOptionsPopClick, mnuEmptyBinPopClick, mnuExitPopClick, ...).
-  void RunCommand(void (TfrmBrimvale::*handler)());
+  // (mnuOptionsPopClick, mnuEmptyBinPopClick, mnuExitPopClick, ...). `token`: the later start's
+  // activation token, for the window the command shows; the start is reported over either way.
+  void RunCommand(void (TfrmBrimvale::*handler)(), const QByteArray& token = {});
 
   // Ends the program: lets the close through, saves on the way, and frees the window once
   // pending events are handled (its destruction ends the event loop). Modal boxes and the
@@ -177,6 +180,9 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   void CreateMainMenu();
   void CreatePopupMenu();
   void SetRecycleBinItems();
+  // The title bar's buttons: close alone while the tray shows the icon, close and minimise where
+  // minimising is the only way to put the window away.
+  void SetTitleBarButtons();
   // Runs a handler that may open a nested run (a modal box, the trash's windows), counted so
   // that Exit knows when those runs have unwound.
   template <class F>
@@ -196,4 +202,7 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   bool placed_ = false;  // centred on the first show, then left where the user puts it
   bool trayIconSeen_ = true;
   bool minimisedForTray_ = false;  // minimised by HideToTray for want of a notification area
+  // Minimised before it was first mapped: a window manager that maps it normal all the same
+  // (mutter ignores the initial iconic state) is asked again once it is up.
+  bool minimiseWhenMapped_ = false;
 };
