@@ -8,7 +8,7 @@
 #   - a click on the button runs the double-click's clean;
 #   - Empty Both and Exit chosen in the panel's menu do what they say;
 #   - the panel killed and started again: the icon comes back, also when it was killed with its
-#     menu open, and the program lives through both.
+#     menu or the program's About box open, and the program lives through each.
 # Usage of the scripts: bash host_KIND.sh <brimvale> <build dir>
 set -u
 brimvale=$(readlink -f "${1:?brimvale}")
@@ -108,7 +108,29 @@ desk_panel "$host_kind" || { echo "FAIL: the $host_kind panel did not come up ag
 e2e_wait 10 item_shown || e2e_fail "the icon did not come back after the panel died (items: $(desk_items))"
 echo "ok: the icon is back"
 
-# --- Exit from the panel's menu ----------------------------------------------------------------
+# --- The panel dies while the About box runs its nested loop -----------------------------------
+about_box() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$e2e_app_pid" --name '^About Brimvale$' 2>/dev/null); do
+    echo "$w"
+    return 0
+  done
+  return 1
+}
+desk_atspi choose "$desk_x" "$desk_y" Options || e2e_fail "Options could not be chosen"
+e2e_wait 5 '[ -n "$(e2e_options_window)" ]' || e2e_fail "the panel's Options showed no window"
+xdotool windowfocus --sync "$(e2e_options_window)" key alt+h 2>/dev/null
+sleep 0.4
+xdotool key a
+e2e_wait 5 about_box >/dev/null || e2e_fail "the About box did not open"
+desk_kill_panel
+sleep 1.5
+e2e_running || { e2e_fail "the panel died with the About box open: the program ended"; exit 1; }
+echo "ok: the panel died with the About box open; the program lives on"
+desk_panel "$host_kind" || { echo "FAIL: the $host_kind panel did not come up again"; exit 1; }
+e2e_wait 10 item_shown || e2e_fail "the icon did not come back after the panel died (items: $(desk_items))"
+
+# --- Exit from the panel's menu, the About box still open --------------------------------------
 desk_atspi choose "$desk_x" "$desk_y" Exit || e2e_fail "Exit could not be chosen"
 e2e_wait_exit 10
 [ "$e2e_code" = 0 ] || e2e_fail "the panel's Exit ended the program with $e2e_code"
