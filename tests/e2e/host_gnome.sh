@@ -37,14 +37,15 @@ shown() {
   [ -n "$at" ] || return 1
   read -r g_x g_y <<<"$at"
 }
-# Opens the menu with a click on the indicator, as a user does; the menu's entries, one a line:
+# Opens the menu with a right-click on the indicator, as a user does; the menu's entries, one a line:
 # enabled (1/0, "-" for a separator), x, y, label. The menu is left open.
 open_menu() {
   local _ try
   for try in 1 2 3; do
     gnome_eval "$indicator.menu.isOpen" | grep -qx true && break
-    gnome_click "$g_x" "$g_y" 1
-    for _ in $(seq 10); do
+    # The right button: a left click may activate the item, and two make a double-click.
+    gnome_click "$g_x" "$g_y" 3
+    for _ in $(seq 15); do
       gnome_eval "$indicator.menu.isOpen" 2>/dev/null | grep -qx true && break 2
       sleep 0.1
     done
@@ -85,7 +86,8 @@ choose() {
   gnome_click $at 1
 }
 
-e2e_settings 1 1 1 1 1 1
+# "Double click" 0: an activation would show the window, so only the menu's items clean.
+e2e_settings 1 1 0 1 1 1
 e2e_recent_list
 e2e_start "$brimvale"
 e2e_wait 15 shown || { echo "FAIL: the top bar shows no icon (items: $(desk_items))"; cat "$e2e_work/brimvale.log"; exit 1; }
@@ -97,9 +99,6 @@ close_menu
   e2e_fail "the shell's menu at start is \"$layout\""
 echo "ok: the shell's menu has the five items in order"
 
-# Past the program's first bin poll: a trash filled in its first second showed two polls late
-# in some runs here.
-sleep 3.5
 e2e_trash_file a.txt
 expect_menu 11111 "trash filled by gio: the shell's menu enables the recycle-bin items"
 e2e_empty_trash_outside
