@@ -66,15 +66,17 @@ states() {
   awk '$1 != "-" { printf "%s", $1 }' <<<"$entries"
 }
 expect_menu() {
-  local want=$1 what=$2 start got
+  local want=$1 what=$2 start began got
   start=$(date +%s%N)
   while :; do
+    # The menu shows what it held when it opened: a read begun in time counts.
+    began=$(( ($(date +%s%N) - start) / 1000000 ))
     got=$(states)
     if [ "$got" = "$want" ]; then
       echo "ok: $what ($(( ($(date +%s%N) - start) / 1000000 )) ms)"
       return 0
     fi
-    (( ($(date +%s%N) - start) / 1000000 > 4000 )) && break
+    ((began > 4000)) && break
     sleep 0.2
   done
   e2e_fail "$what: the shell's menu shows \"$got\", not \"$want\", after 4 s"

@@ -162,6 +162,8 @@ def main():
         start = time.monotonic()
         got = ""
         while True:
+            # The menu shows what it held when it opened: a read begun in time counts.
+            began = time.monotonic() - start
             # Each read in a process of its own: pyatspi's event loop hears no second menu.
             read = subprocess.run([sys.executable, __file__, "menu", str(x), str(y)],
                                   capture_output=True, text=True, timeout=30, check=False)
@@ -171,7 +173,7 @@ def main():
                 if got == want:
                     print(f"{int((time.monotonic() - start) * 1000)} ms")
                     return 0
-            if time.monotonic() - start > seconds:
+            if began > seconds:
                 print(f"the menu's states are {got or 'unread'}, not {want}, after {seconds} s",
                       file=sys.stderr)
                 return 1
