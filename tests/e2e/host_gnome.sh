@@ -94,6 +94,11 @@ e2e_recent_list
 e2e_start "$brimvale"
 e2e_wait 15 shown || { echo "FAIL: the top bar shows no icon (items: $(desk_items))"; cat "$e2e_work/brimvale.log"; exit 1; }
 echo "ok: the top bar shows the program's indicator at $g_x,$g_y"
+# For a person to look at: the icon as the top bar draws it (16 px), enlarged without smoothing.
+if [ -d "${2:-}" ] && command -v convert >/dev/null && gnome_screenshot "$e2e_work/screen.png"; then
+  convert "$e2e_work/screen.png" -crop 96x32+$((g_x - 48))+0 +repage -filter point -resize 400% \
+    "$2/gnome_top_bar.png" && echo "picture: $2/gnome_top_bar.png"
+fi
 
 layout=$(open_menu | awk '{ $2 = ""; $3 = ""; print }' | sed 's/   */ /' | paste -sd '|')
 close_menu
