@@ -85,6 +85,8 @@ grep -q "member=ItemsPropertiesUpdated" "$e2e_work/monitor.log" || e2e_fail "no 
 grep -q "member=AboutToShow" "$e2e_work/monitor.log" || e2e_fail "the panel never asked AboutToShow"
 grep -Eq "member=(GetLayout|GetGroupProperties)" "$e2e_work/monitor.log" || e2e_fail "the panel never read the menu"
 if grep -i "dropping signal" "$e2e_work/panel.log"; then e2e_fail "the panel dropped signals"; fi
+# LXQt reads IconThemePath on the item's interface and logs a property that is not there.
+if grep "UnknownProperty" "$e2e_work/panel.log"; then e2e_fail "the panel asked for a property the item lacks"; fi
 
 # --- The panel restarts, then dies with its menu open -----------------------------------------
 desk_kill_panel
