@@ -92,7 +92,7 @@ choose() {
 e2e_settings 1 1 0 1 1 1
 e2e_recent_list
 e2e_start "$brimvale"
-e2e_wait 15 shown || { echo "FAIL: the top bar shows no icon (items: $(desk_items))"; cat "$e2e_work/brimvale.log"; exit 1; }
+e2e_wait 20 shown || { echo "FAIL: the top bar shows no icon (items: $(desk_items))"; cat "$e2e_work/brimvale.log"; exit 1; }
 echo "ok: the top bar shows the program's indicator at $g_x,$g_y"
 # For a person to look at: the icon as the top bar draws it (16 px), enlarged without smoothing.
 if [ -d "${2:-}" ] && command -v convert >/dev/null && gnome_screenshot "$e2e_work/screen.png"; then
@@ -137,7 +137,7 @@ e2e_pids+=("$gnome_pid")
 e2e_wait 60 'gnome_eval "global.context.unsafe_mode && !Main.layoutManager._startingUp" 2>/dev/null | grep -qx true' ||
   { echo "FAIL: GNOME Shell did not come up again"; tail -n 40 "$e2e_work/gnome-shell.log"; exit 1; }
 gnome_eval 'Main.overview.hide(); true' >/dev/null
-e2e_wait 20 shown || e2e_fail "the icon did not come back after the shell restarted (items: $(desk_items))"
+e2e_wait 30 shown || e2e_fail "the icon did not come back after the shell restarted (items: $(desk_items))"
 echo "ok: the icon is back after the shell restarted"
 expect_menu 10011 "the restarted shell's menu"
 

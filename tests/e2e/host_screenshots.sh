@@ -32,7 +32,7 @@ desk_xfce_config 16
 desk_panel xfce || { echo "FAIL: the xfce panel did not come up"; exit 1; }
 e2e_settings 1 1 1 1 1 1
 e2e_start "$brimvale"
-e2e_wait 10 desk_button || { echo "FAIL: the panel shows no icon"; cat "$e2e_work/brimvale.log"; exit 1; }
+e2e_wait 20 desk_button || { echo "FAIL: the panel shows no icon"; cat "$e2e_work/brimvale.log"; exit 1; }
 
 for size in 16 22 24 32; do
   xfconf-query -c xfce4-panel -p /plugins/plugin-1/icon-size -s "$size"

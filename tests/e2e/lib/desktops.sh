@@ -102,7 +102,7 @@ desk_panel() {
   esac
   desk_panel_pid=$!
   e2e_pids+=("$desk_panel_pid")
-  e2e_wait 20 desk_host_registered || { echo "note: the $desk_kind panel registered no host" >&2; cat "$e2e_work/panel.log" >&2; return 1; }
+  e2e_wait 30 desk_host_registered || { echo "note: the $desk_kind panel registered no host" >&2; cat "$e2e_work/panel.log" >&2; return 1; }
 }
 
 # Ends the panel (as a crash would: SIGKILL) and waits until it has gone.

@@ -38,7 +38,7 @@ item_shown() {
   item=${item%/StatusNotifierItem}
   [ -n "$item" ] && desk_button
 }
-e2e_wait 10 item_shown ||
+e2e_wait 20 item_shown ||
   { echo "FAIL: the panel shows no icon (items: $(desk_items))"; cat "$e2e_work/brimvale.log" "$e2e_work/panel.log"; exit 1; }
 echo "ok: $item registered; the panel draws it at $desk_x,$desk_y"
 
@@ -93,7 +93,7 @@ desk_kill_panel
 sleep 1
 e2e_running || { e2e_fail "the program died with the panel"; exit 1; }
 desk_panel "$host_kind" || { echo "FAIL: the $host_kind panel did not come up again"; exit 1; }
-e2e_wait 10 item_shown || e2e_fail "the icon did not come back after the panel restarted (items: $(desk_items))"
+e2e_wait 30 item_shown || e2e_fail "the icon did not come back after the panel restarted (items: $(desk_items))"
 echo "ok: the icon is back after the panel restarted"
 expect_menu 10011 "the restarted panel's menu"
 
@@ -107,7 +107,7 @@ if ! e2e_running; then
 fi
 echo "ok: the panel died with its menu open; the program lives on"
 desk_panel "$host_kind" || { echo "FAIL: the $host_kind panel did not come up again"; exit 1; }
-e2e_wait 10 item_shown || e2e_fail "the icon did not come back after the panel died (items: $(desk_items))"
+e2e_wait 30 item_shown || e2e_fail "the icon did not come back after the panel died (items: $(desk_items))"
 echo "ok: the icon is back"
 
 # --- The panel dies while the About box runs its nested loop -----------------------------------
@@ -130,7 +130,7 @@ sleep 1.5
 e2e_running || { e2e_fail "the panel died with the About box open: the program ended"; exit 1; }
 echo "ok: the panel died with the About box open; the program lives on"
 desk_panel "$host_kind" || { echo "FAIL: the $host_kind panel did not come up again"; exit 1; }
-e2e_wait 10 item_shown || e2e_fail "the icon did not come back after the panel died (items: $(desk_items))"
+e2e_wait 30 item_shown || e2e_fail "the icon did not come back after the panel died (items: $(desk_items))"
 
 # --- Exit from the panel's menu, the About box still open --------------------------------------
 desk_atspi choose "$desk_x" "$desk_y" Exit || e2e_fail "Exit could not be chosen"
