@@ -36,6 +36,7 @@ desk_items() {
 # Xfce's panel along the top of the screen with only its Status Tray, icons drawn at SIZE px.
 desk_xfce_config() {
   local size=${1:-22} dir="$HOME/.config/xfce4/xfconf/xfce-perchannel-xml"
+  desk_panel_size=$((size + 8))
   mkdir -p "$dir"
   cat >"$dir/xfce4-panel.xml" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
@@ -67,6 +68,7 @@ EOF
 # LXQt's panel along the top with only its statusnotifier plugin, icons drawn at SIZE px.
 desk_lxqt_config() {
   local size=${1:-22}
+  desk_panel_size=$((size + 8))
   mkdir -p "$HOME/.config/lxqt"
   cat >"$HOME/.config/lxqt/panel.conf" <<EOF
 [General]
@@ -126,12 +128,26 @@ desk_panel_app() {
 }
 
 # The program's button in the panel: sets desk_x and desk_y to its middle. The panels here show
-# no other item.
+# no other item. Xfce's tray runs in a process of its own whose widgets join the panel's on the
+# accessibility bus only some of the time; then what the panel draws tells where the icon is.
 desk_button() {
   local geometry
-  geometry=$(desk_atspi button "$(desk_panel_app)") || return 1
+  geometry=$(desk_atspi button "$(desk_panel_app)") || geometry=$(desk_drawn) || return 1
   set -- $geometry
   desk_x=$(($1 + $3 / 2)) desk_y=$(($2 + $4 / 2))
+}
+
+# What the panel along the top draws apart from its background (the colour at its right end):
+# "x y width height", or nothing when it draws nothing else.
+desk_drawn() {
+  local strip="$e2e_work/strip.png" bg box
+  import -window root -crop "1024x${desk_panel_size:-30}+0+0" +repage "$strip" 2>/dev/null || return 1
+  bg=$(convert "$strip" -format '%[pixel:p{1020,5}]' info: 2>/dev/null) || return 1
+  box=$(convert "$strip" -bordercolor "$bg" -border 1 -fuzz 8% -trim -format '%w %h %X %Y' info: 2>/dev/null) || return 1
+  set -- ${box//+/}
+  # An empty panel trims to nothing (1x1); the icon is at least a few pixels wide.
+  [ "${1:-0}" -ge 6 ] && [ "${2:-0}" -ge 6 ] || return 1
+  echo "$(($3 - 1)) $(($4 - 1)) $1 $2"
 }
 
 # A screenshot of the panel's corner around the button, into the file given.
