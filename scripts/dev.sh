@@ -23,7 +23,8 @@ PACKAGES=(
   desktop-file-utils appstream groff-base
   qt6-wayland weston openbox
   e2fsprogs at-spi2-core python3-pyatspi
-  gnome-shell libgl1-mesa-dri sway waybar procps
+  gnome-shell libgl1-mesa-dri sway waybar grim procps gnome-shell-extension-appindicator
+  xfce4-panel xfconf lxqt-panel
 )
 
 # Installs those of the packages named that are missing (as root), upgrading nothing.

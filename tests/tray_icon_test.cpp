@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -130,6 +132,10 @@ TEST_F(TrayIconsTest, ActivationsReachTheOwnerAsTrayMessages) {
        {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Trigger,
         QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick})
     Q_EMIT icon->activated(reason);
+  EXPECT_TRUE(rec.window.got.empty()) << "told inside Qt's mouse handler";
+  // They arrive from the event loop, in order.
+  (void)QTest::qWaitFor([&] { return rec.window.got.size() >= 2; }, 3000);
+  QTest::qWait(50);
   const std::vector<Message> want = {{brim::WM_TRAYICON, 0, brim::WM_LBUTTONDBLCLK},
                                      {brim::WM_TRAYICON, 0, brim::WM_RBUTTONDOWN}};
   EXPECT_EQ(rec.window.got, want);
@@ -350,9 +356,55 @@ TEST_F(TraySni, MenuIdsStayWithTheirItems) {
   ASSERT_TRUE(changed) << seen.toStdString();
   EXPECT_TRUE(seen.contains(QStringLiteral("[(%1, {").arg(exitId))) << seen.toStdString();
   EXPECT_TRUE(seen.contains(QStringLiteral("'enabled': <"))) << seen.toStdString();
+  // The removed properties go out with the interface's type: GLib hosts drop the signal if not.
+  EXPECT_TRUE(seen.contains(QStringLiteral("@a(ias) []"))) << seen.toStdString();
   EXPECT_FALSE(seen.contains(QStringLiteral("LayoutUpdated"))) << seen.toStdString();
   monitor.kill();
   monitor.waitForFinished();
+}
+
+// A host that opens the menu asks AboutToShow whether to read it again: yes once the menu
+// changed since that host last read the layout, not before, whoever else read it meanwhile.
+TEST_F(TraySni, AboutToShowAsksForANewReadAfterAChange) {
+  Watcher watcher;
+  ASSERT_TRUE(watcher.start());
+  IconRecord rec;
+  TrayIcons tray;
+  ASSERT_TRUE(tray.notify(brim::NIM_ADD, rec.data));
+  const QString self = watcher.nextLine(5000);
+  ASSERT_FALSE(self.isEmpty());
+  // The host: one connection of its own, called asynchronously (the item answers from this
+  // thread).
+  QDBusConnection host = QDBusConnection::sessionBus();
+  const auto call = [&](const QString& method, const QVariantList& args) {
+    QDBusMessage m =
+        QDBusMessage::createMethodCall(self, "/MenuBar", "com.canonical.dbusmenu", method);
+    m.setArguments(args);
+    QDBusPendingCall pending = host.asyncCall(m, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 6000));
+    const QDBusMessage reply = pending.reply();
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    return reply.arguments();
+  };
+  const auto layout = [&] {
+    const QVariantList out = call("GetLayout", {0, -1, QStringList()});
+    return out.isEmpty() ? 0u : out.at(0).toUInt();
+  };
+  const auto needUpdate = [&] {
+    const QVariantList out = call("AboutToShow", {0});
+    return !out.isEmpty() && out.at(0).toBool();
+  };
+  const uint first = layout();
+  EXPECT_FALSE(needUpdate()) << "nothing changed since this host read the menu";
+  rec.menu.actions().at(0)->setEnabled(false);
+  gdbus({"-d", self, "-o", "/MenuBar", "-m", "com.canonical.dbusmenu.GetLayout", "--", "0", "-1",
+         "[]"});  // another host reads it
+  EXPECT_TRUE(needUpdate()) << "an item changed since this host read the menu";
+  const uint second = layout();
+  EXPECT_GT(second, first) << "the revision rises with each change";
+  EXPECT_FALSE(needUpdate());
+  rec.menu.addAction("&New");
+  EXPECT_TRUE(needUpdate()) << "an item came in";
 }
 
 // ---- XEmbed: a real tray host (trayer) under an X server, driven by xdotool -----------------

@@ -194,10 +194,18 @@ class TrayIcons::Impl : public QObject {
     told = false;
   }
 
+  // From the event loop, never inside Qt's mouse handler: the owner's menu runs a nested loop,
+  // and a tray that goes meanwhile takes the icon's window, whose press is still being handled.
   void deliver(QSystemTrayIcon::ActivationReason reason) {
     const intptr_t message = MouseMessage(reason, backend);
-    if (message && data && data->hWnd)
-      data->hWnd->trayMessage(data->uCallbackMessage, data->uID, message);
+    if (!message) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, message] {
+          if (data && data->hWnd)
+            data->hWnd->trayMessage(data->uCallbackMessage, data->uID, message);
+        },
+        Qt::QueuedConnection);
   }
 
  public slots:

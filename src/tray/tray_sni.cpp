@@ -1,13 +1,20 @@
 #include "tray/tray_sni.h"
 
+#include "dbusmenuadaptor.h"
+#include "tray/tray_sni_export.h"
+#include "statusnotifieritemadaptor.h"
+
 #include <QAction>
 #include <QActionEvent>
 #include <QActionGroup>
-#include <QDBusAbstractAdaptor>
+#include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -86,6 +93,18 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, MenuItemProperties& p)
   arg.endStructure();
   return arg;
 }
+QDBusArgument& operator<<(QDBusArgument& arg, const MenuItemKeys& k) {
+  arg.beginStructure();
+  arg << k.id << k.names;
+  arg.endStructure();
+  return arg;
+}
+const QDBusArgument& operator>>(const QDBusArgument& arg, MenuItemKeys& k) {
+  arg.beginStructure();
+  arg >> k.id >> k.names;
+  arg.endStructure();
+  return arg;
+}
 QDBusArgument& operator<<(QDBusArgument& arg, const MenuEvent& e) {
   arg.beginStructure();
   arg << e.id << e.eventId << e.data << e.timestamp;
@@ -109,8 +128,16 @@ void registerTypes() {
     qDBusRegisterMetaType<MenuLayout>();
     qDBusRegisterMetaType<MenuItemProperties>();
     qDBusRegisterMetaType<QList<MenuItemProperties>>();
+    qDBusRegisterMetaType<MenuItemKeys>();
+    qDBusRegisterMetaType<QList<MenuItemKeys>>();
     qDBusRegisterMetaType<MenuEvent>();
     qDBusRegisterMetaType<QList<MenuEvent>>();
+    // The adaptors name the lists by these aliases (the interface files' annotations).
+    qRegisterMetaType<SniPixmapList>("brim::SniPixmapList");
+    qRegisterMetaType<MenuItemPropertiesList>("brim::MenuItemPropertiesList");
+    qRegisterMetaType<MenuItemKeysList>("brim::MenuItemKeysList");
+    qRegisterMetaType<MenuEventList>("brim::MenuEventList");
+    qRegisterMetaType<MenuIdList>("brim::MenuIdList");
     return true;
   }();
   Q_UNUSED(done);
@@ -152,224 +179,210 @@ QString menuLabel(const QString& text) {
   return out;
 }
 
-class ItemAdaptor : public QDBusAbstractAdaptor {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
-  Q_PROPERTY(QString Category READ Category)
-  Q_PROPERTY(QString Id READ Id)
-  Q_PROPERTY(QString Title READ Title)
-  Q_PROPERTY(QString Status READ Status)
-  Q_PROPERTY(int WindowId READ WindowId)
-  Q_PROPERTY(QString IconName READ IconName)
-  Q_PROPERTY(QList<brim::SniPixmap> IconPixmap READ IconPixmap)
-  Q_PROPERTY(QString OverlayIconName READ IconName)
-  Q_PROPERTY(QList<brim::SniPixmap> OverlayIconPixmap READ NoPixmaps)
-  Q_PROPERTY(QString AttentionIconName READ IconName)
-  Q_PROPERTY(QList<brim::SniPixmap> AttentionIconPixmap READ NoPixmaps)
-  Q_PROPERTY(brim::SniToolTip ToolTip READ ToolTip)
-  Q_PROPERTY(bool ItemIsMenu READ ItemIsMenu)
-  Q_PROPERTY(QDBusObjectPath Menu READ Menu)
+}  // namespace
 
- public:
-  ItemAdaptor(QObject* object, StatusNotifierItem* item)
-      : QDBusAbstractAdaptor(object), item_(item), pixmaps_(pixmaps(item->icon())) {}
+SniItemExport::SniItemExport(StatusNotifierItem* item)
+    : item_(item), pixmaps_(pixmaps(item->icon())) {
+  // An installation outside the theme folders the panel searches: its own icons folder.
+  const QDir icons(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/icons"));
+  if (icons.exists(QStringLiteral("hicolor"))) iconThemePath_ = icons.canonicalPath();
+}
 
-  QString Category() const { return QStringLiteral("ApplicationStatus"); }
-  QString Id() const { return QStringLiteral("brimvale"); }
-  QString Title() const { return QStringLiteral("Brimvale"); }
-  QString Status() const { return QStringLiteral("Active"); }
-  int WindowId() const { return 0; }
-  QString IconName() const { return QString(); }
-  QList<SniPixmap> IconPixmap() const { return pixmaps_; }
-  QList<SniPixmap> NoPixmaps() const { return {}; }
-  SniToolTip ToolTip() const { return SniToolTip{QString(), {}, item_->tip(), QString()}; }
-  bool ItemIsMenu() const { return false; }
-  QDBusObjectPath Menu() const { return QDBusObjectPath(kMenuPath); }
+QDBusObjectPath SniItemExport::Menu() const { return QDBusObjectPath(kMenuPath); }
 
- public slots:
-  void Activate(int, int) { item_->activate(); }
-  void SecondaryActivate(int, int) { item_->secondaryActivate(); }
-  void ContextMenu(int, int) { item_->contextMenu(); }
-  void Scroll(int, const QString&) {}
+// The installed icon: the panel picks the size it draws and the theme's variant of it; the
+// pixmaps serve a panel that does not find it.
+QString SniItemExport::IconName() const { return QStringLiteral("brimvale"); }
 
- signals:
-  void NewTitle();
-  void NewIcon();
-  void NewAttentionIcon();
-  void NewOverlayIcon();
-  void NewToolTip();
-  void NewStatus(const QString& status);
+SniToolTip SniItemExport::ToolTip() const {
+  return SniToolTip{QString(), {}, item_ ? item_->tip() : QString(), QString()};
+}
 
- private:
-  StatusNotifierItem* item_;
-  QList<SniPixmap> pixmaps_;
-};
+void SniItemExport::Activate(int, int) {
+  if (item_) item_->activate();
+}
+void SniItemExport::SecondaryActivate(int, int) {
+  if (item_) item_->secondaryActivate();
+}
+void SniItemExport::ContextMenu(int, int) {
+  if (item_) item_->contextMenu();
+}
+void SniItemExport::Scroll(int, const QString&) {}
 
-class MenuAdaptor : public QDBusAbstractAdaptor {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
-  Q_PROPERTY(uint Version READ Version)
-  Q_PROPERTY(QString TextDirection READ TextDirection)
-  Q_PROPERTY(QString Status READ Status)
-  Q_PROPERTY(QStringList IconThemePath READ IconThemePath)
+DbusMenuExport::DbusMenuExport(QMenu* menu) : menu_(menu) {
+  if (menu_) watch(menu_);
+}
 
- public:
-  MenuAdaptor(QObject* object, QMenu* menu) : QDBusAbstractAdaptor(object), menu_(menu) {
-    if (menu_) watch(menu_);
+QString DbusMenuExport::TextDirection() const {
+  return QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("rtl")
+                                                               : QStringLiteral("ltr");
+}
+
+uint DbusMenuExport::GetLayout(int parentId, int recursionDepth, const QStringList&,
+                               MenuLayout& layout) {
+  layout = build(parentId, recursionDepth);
+  if (calledFromDBus()) {
+    // Hosts come and go over a session; a forgotten one merely reads the menu once more.
+    if (readBy_.size() > 64) readBy_.clear();
+    readBy_.insert(message().service(), revision_);
   }
+  return revision_;
+}
 
-  uint Version() const { return 3; }
-  QString TextDirection() const { return QStringLiteral("ltr"); }
-  QString Status() const { return QStringLiteral("normal"); }
-  QStringList IconThemePath() const { return {}; }
+MenuItemPropertiesList DbusMenuExport::GetGroupProperties(const MenuIdList& ids,
+                                                          const QStringList&) {
+  MenuItemPropertiesList out;
+  for (int id : ids)
+    if (id == 0 || action(id)) out.push_back({id, properties(id)});
+  return out;
+}
 
- public slots:
-  uint GetLayout(int parentId, int recursionDepth, const QStringList&, brim::MenuLayout& layout) {
-    layout = build(parentId, recursionDepth);
-    return revision_;
-  }
-  QList<brim::MenuItemProperties> GetGroupProperties(const QList<int>& ids, const QStringList&) {
-    QList<MenuItemProperties> out;
-    for (int id : ids)
-      if (id == 0 || action(id)) out.push_back({id, properties(id)});
-    return out;
-  }
-  QDBusVariant GetProperty(int id, const QString& name) {
-    return QDBusVariant(properties(id).value(name));
-  }
-  void Event(int id, const QString& eventId, const QDBusVariant&, uint) { event(id, eventId); }
-  QList<int> EventGroup(const QList<brim::MenuEvent>& events) {
-    QList<int> unknown;
-    for (const MenuEvent& e : events) {
-      if (e.id != 0 && !action(e.id))
-        unknown.push_back(e.id);
-      else
-        event(e.id, e.eventId);
-    }
-    return unknown;
-  }
-  bool AboutToShow(int) { return false; }
-  QList<int> AboutToShowGroup(const QList<int>&, QList<int>& idErrors) {
-    idErrors.clear();
-    return {};
-  }
+QDBusVariant DbusMenuExport::GetProperty(int id, const QString& name) {
+  return QDBusVariant(properties(id).value(name));
+}
 
- signals:
-  void LayoutUpdated(uint revision, int parent);
-  void ItemsPropertiesUpdated(const QList<brim::MenuItemProperties>& updated,
-                              const QList<brim::MenuItemProperties>& removed);
-  void ItemActivationRequested(int id, uint timestamp);
+void DbusMenuExport::Event(int id, const QString& eventId, const QDBusVariant&, uint) {
+  event(id, eventId);
+}
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    switch (e->type()) {
-      case QEvent::ActionAdded:
-      case QEvent::ActionRemoved:
-        // The panel fetches the layout again.
+MenuIdList DbusMenuExport::EventGroup(const MenuEventList& events) {
+  MenuIdList unknown;
+  for (const MenuEvent& e : events) {
+    if (e.id != 0 && !action(e.id))
+      unknown.push_back(e.id);
+    else
+      event(e.id, e.eventId);
+  }
+  return unknown;
+}
+
+bool DbusMenuExport::AboutToShow(int) { return changedSinceRead(); }
+
+MenuIdList DbusMenuExport::AboutToShowGroup(const MenuIdList& ids, MenuIdList& idErrors) {
+  idErrors.clear();
+  MenuIdList update;
+  const bool changed = changedSinceRead();
+  for (int id : ids) {
+    if (id != 0 && !action(id))
+      idErrors.push_back(id);
+    else if (changed)
+      update.push_back(id);
+  }
+  return update;
+}
+
+// Whether the calling host's last layout is older than the menu.
+bool DbusMenuExport::changedSinceRead() {
+  if (!calledFromDBus()) return false;
+  const auto it = readBy_.constFind(message().service());
+  return it == readBy_.constEnd() || *it != revision_;
+}
+
+bool DbusMenuExport::eventFilter(QObject* watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::ActionAdded:
+    case QEvent::ActionRemoved:
+      // The panel fetches the layout again.
+      ++revision_;
+      emit LayoutUpdated(revision_, 0);
+      break;
+    case QEvent::ActionChanged:
+      // One item's text, state or check mark: only that item's properties go out. The revision
+      // still moves, so a host that missed the signal reads the menu again when it opens it.
+      if (QAction* a = static_cast<QActionEvent*>(e)->action()) {
+        if (a->menu()) watch(a->menu());
+        const int id = idOf(a);
         ++revision_;
-        emit LayoutUpdated(revision_, 0);
-        break;
-      case QEvent::ActionChanged:
-        // One item's text, state or check mark: only that item's properties go out.
-        if (QAction* a = static_cast<QActionEvent*>(e)->action()) {
-          if (a->menu()) watch(a->menu());
-          const int id = idOf(a);
-          emit ItemsPropertiesUpdated({MenuItemProperties{id, properties(id)}}, {});
-        }
-        break;
-      default:
-        break;
-    }
-    return QDBusAbstractAdaptor::eventFilter(watched, e);
+        emit ItemsPropertiesUpdated({MenuItemProperties{id, properties(id)}}, {});
+      }
+      break;
+    default:
+      break;
   }
+  return QObject::eventFilter(watched, e);
+}
 
- private:
-  void watch(QMenu* menu) {
-    if (watched_.contains(menu)) return;
-    watched_.insert(menu, true);
-    connect(menu, &QObject::destroyed, this, [this, menu] { watched_.remove(menu); });
-    menu->installEventFilter(this);
-    for (QAction* a : menu->actions())
-      if (a->menu()) watch(a->menu());
-  }
-  // Each action keeps the id it was first given for as long as it lives, so a click that
-  // arrives after the menu changed reaches the item it was meant for, or nothing. Ids are
-  // never reused; 0 is the root.
-  int idOf(QAction* a) {
-    auto it = ids_.constFind(a);
-    if (it != ids_.constEnd() && actions_.value(*it) == a) return *it;
-    const int id = nextId_++;
-    ids_.insert(a, id);
-    actions_.insert(id, a);
-    connect(a, &QObject::destroyed, this, [this, a, id] {
-      ids_.remove(a);
-      actions_.remove(id);
-    });
-    return id;
-  }
-  QAction* action(int id) const {
-    const QPointer<QAction> a = actions_.value(id);
-    return a.data();
-  }
-  QVariantMap properties(int id) const {
-    QVariantMap p;
-    if (id == 0) {
-      p.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
-      return p;
-    }
-    QAction* a = action(id);
-    if (!a) return p;
-    if (a->isSeparator()) {
-      p.insert(QStringLiteral("type"), QStringLiteral("separator"));
-    } else {
-      p.insert(QStringLiteral("label"), menuLabel(a->text()));
-    }
-    p.insert(QStringLiteral("enabled"), a->isEnabled());
-    p.insert(QStringLiteral("visible"), a->isVisible());
-    if (a->isCheckable()) {
-      const bool radio = a->actionGroup() && a->actionGroup()->isExclusive();
-      p.insert(QStringLiteral("toggle-type"),
-               radio ? QStringLiteral("radio") : QStringLiteral("checkmark"));
-      p.insert(QStringLiteral("toggle-state"), a->isChecked() ? 1 : 0);
-    }
-    if (a->menu()) p.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
+void DbusMenuExport::watch(QMenu* menu) {
+  if (watched_.contains(menu)) return;
+  watched_.insert(menu, true);
+  connect(menu, &QObject::destroyed, this, [this, menu] { watched_.remove(menu); });
+  menu->installEventFilter(this);
+  for (QAction* a : menu->actions())
+    if (a->menu()) watch(a->menu());
+}
+
+// Each action keeps the id it was first given for as long as it lives, so a click that
+// arrives after the menu changed reaches the item it was meant for, or nothing. Ids are
+// never reused; 0 is the root.
+int DbusMenuExport::idOf(QAction* a) {
+  auto it = ids_.constFind(a);
+  if (it != ids_.constEnd() && actions_.value(*it) == a) return *it;
+  const int id = nextId_++;
+  ids_.insert(a, id);
+  actions_.insert(id, a);
+  connect(a, &QObject::destroyed, this, [this, a, id] {
+    ids_.remove(a);
+    actions_.remove(id);
+  });
+  return id;
+}
+
+QAction* DbusMenuExport::action(int id) const {
+  const QPointer<QAction> a = actions_.value(id);
+  return a.data();
+}
+
+QVariantMap DbusMenuExport::properties(int id) const {
+  QVariantMap p;
+  if (id == 0) {
+    p.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
     return p;
   }
-  MenuLayout build(int id, int depth) {
-    MenuLayout node{id, properties(id), {}};
-    QAction* a = id == 0 ? nullptr : action(id);
-    QMenu* menu = id == 0 ? menu_.data() : (a ? a->menu() : nullptr);
-    if (!menu || depth == 0) return node;
-    watch(menu);
-    for (QAction* child : menu->actions())
-      node.children.push_back(build(idOf(child), depth < 0 ? -1 : depth - 1));
-    return node;
+  QAction* a = action(id);
+  if (!a) return p;
+  if (a->isSeparator()) {
+    p.insert(QStringLiteral("type"), QStringLiteral("separator"));
+  } else {
+    p.insert(QStringLiteral("label"), menuLabel(a->text()));
   }
-  void event(int id, const QString& eventId) {
-    if (!menu_) return;
-    if (id == 0) {
-      if (eventId == QLatin1String("opened")) emit menu_->aboutToShow();
-      if (eventId == QLatin1String("closed")) emit menu_->aboutToHide();
-      return;
-    }
-    if (eventId != QLatin1String("clicked")) return;
-    // Run the command from the event loop, not inside the bus call.
-    QPointer<QAction> target = action(id);
-    if (!target) return;
-    QTimer::singleShot(0, target, [target] {
-      if (target && target->isEnabled()) target->trigger();
-    });
+  p.insert(QStringLiteral("enabled"), a->isEnabled());
+  p.insert(QStringLiteral("visible"), a->isVisible());
+  if (a->isCheckable()) {
+    const bool radio = a->actionGroup() && a->actionGroup()->isExclusive();
+    p.insert(QStringLiteral("toggle-type"),
+             radio ? QStringLiteral("radio") : QStringLiteral("checkmark"));
+    p.insert(QStringLiteral("toggle-state"), a->isChecked() ? 1 : 0);
   }
+  if (a->menu()) p.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
+  return p;
+}
 
-  QPointer<QMenu> menu_;
-  QHash<QAction*, int> ids_;
-  QHash<int, QPointer<QAction>> actions_;
-  QHash<QMenu*, bool> watched_;
-  int nextId_ = 1;
-  uint revision_ = 1;
-};
+MenuLayout DbusMenuExport::build(int id, int depth) {
+  MenuLayout node{id, properties(id), {}};
+  QAction* a = id == 0 ? nullptr : action(id);
+  QMenu* menu = id == 0 ? menu_.data() : (a ? a->menu() : nullptr);
+  if (!menu || depth == 0) return node;
+  watch(menu);
+  for (QAction* child : menu->actions())
+    node.children.push_back(build(idOf(child), depth < 0 ? -1 : depth - 1));
+  return node;
+}
 
-}  // namespace
+void DbusMenuExport::event(int id, const QString& eventId) {
+  if (!menu_) return;
+  if (id == 0) {
+    if (eventId == QLatin1String("opened")) emit menu_->aboutToShow();
+    if (eventId == QLatin1String("closed")) emit menu_->aboutToHide();
+    return;
+  }
+  if (eventId != QLatin1String("clicked")) return;
+  // Run the command from the event loop, not inside the bus call.
+  QPointer<QAction> target = action(id);
+  if (!target) return;
+  QTimer::singleShot(0, target, [target] {
+    if (target && target->isEnabled()) target->trigger();
+  });
+}
 
 StatusNotifierItem::StatusNotifierItem(const QIcon& icon, const QString& tip, QMenu* menu)
     : icon_(icon), tip_(tip), menu_(menu) {
@@ -393,10 +406,12 @@ bool StatusNotifierItem::publish() {
   connectionName_ = QStringLiteral("brimvale-tray-%1").arg(++serial);
   QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName_);
   if (!bus.isConnected()) return false;
-  itemObject_ = new QObject;
-  new ItemAdaptor(itemObject_, this);
-  menuObject_ = new QObject;
-  new MenuAdaptor(menuObject_, menu_);
+  auto* item = new SniItemExport(this);
+  new StatusNotifierItemAdaptor(item);
+  itemObject_ = item;
+  auto* menu = new DbusMenuExport(menu_);
+  new DbusmenuAdaptor(menu);
+  menuObject_ = menu;
   if (!bus.registerObject(kItemPath, itemObject_, QDBusConnection::ExportAdaptors) ||
       !bus.registerObject(kMenuPath, menuObject_, QDBusConnection::ExportAdaptors))
     return false;
@@ -422,10 +437,15 @@ QString StatusNotifierItem::busName() const {
   return connectionName_.isEmpty() ? QString() : QDBusConnection(connectionName_).baseService();
 }
 
-void StatusNotifierItem::activate() { emit activated(QSystemTrayIcon::Trigger); }
-void StatusNotifierItem::contextMenu() { emit activated(QSystemTrayIcon::Context); }
-void StatusNotifierItem::secondaryActivate() { emit activated(QSystemTrayIcon::MiddleClick); }
+// Told from the event loop, never inside the panel's call: the owner may run a nested loop
+// (a question, a menu) during which the panel goes and takes this item with it.
+void StatusNotifierItem::activate() { tell(QSystemTrayIcon::Trigger); }
+void StatusNotifierItem::contextMenu() { tell(QSystemTrayIcon::Context); }
+void StatusNotifierItem::secondaryActivate() { tell(QSystemTrayIcon::MiddleClick); }
+
+void StatusNotifierItem::tell(int reason) {
+  QMetaObject::invokeMethod(
+      this, [this, reason] { emit activated(reason); }, Qt::QueuedConnection);
+}
 
 }  // namespace brim
-
-#include "tray_sni.moc"

@@ -3,48 +3,15 @@
 // Hand-written because Qt 6.4 settles once per process, at its first tray icon, on whether to
 // speak this protocol: a panel that starts after the program (the usual order at log-in) would
 // never get the icon. QSystemTrayIcon still serves XEmbed panels.
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusVariant>
 #include <QIcon>
-#include <QList>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
-#include <vector>
 
 namespace brim {
-
-struct SniPixmap {
-  int width = 0;
-  int height = 0;
-  QByteArray argb;  // 32-bit ARGB pixels, big-endian
-};
-struct SniToolTip {
-  QString iconName;
-  QList<SniPixmap> pixmaps;
-  QString title;
-  QString text;
-};
-struct MenuLayout {
-  int id = 0;
-  QVariantMap properties;
-  std::vector<MenuLayout> children;
-};
-struct MenuItemProperties {
-  int id = 0;
-  QVariantMap properties;
-};
-struct MenuEvent {
-  int id = 0;
-  QString eventId;
-  QDBusVariant data;
-  uint timestamp = 0;
-};
 
 class StatusNotifierItem : public QObject {
   Q_OBJECT
@@ -77,6 +44,8 @@ class StatusNotifierItem : public QObject {
   void activated(int reason);
 
  private:
+  void tell(int reason);
+
   QIcon icon_;
   QString tip_;
   QPointer<QMenu> menu_;
@@ -86,9 +55,3 @@ class StatusNotifierItem : public QObject {
 };
 
 }  // namespace brim
-
-Q_DECLARE_METATYPE(brim::SniPixmap)
-Q_DECLARE_METATYPE(brim::SniToolTip)
-Q_DECLARE_METATYPE(brim::MenuLayout)
-Q_DECLARE_METATYPE(brim::MenuItemProperties)
-Q_DECLARE_METATYPE(brim::MenuEvent)

@@ -15,7 +15,7 @@ export BRIMVALE_SNI_WATCHER="$here/sni_watcher.py"
 
 # Qt settles on a tray protocol once per process, so each case gets a process of its own.
 status=0
-for case in PanelFirstItemRegistersAndActivates PanelLaterGetsTheIcon PanelRestartOrGoneKeepsTheIcon MenuIdsStayWithTheirItems; do
+for case in PanelFirstItemRegistersAndActivates PanelLaterGetsTheIcon PanelRestartOrGoneKeepsTheIcon MenuIdsStayWithTheirItems AboutToShowAsksForANewReadAfterAChange; do
   e2e_gtest_one "$test_bin" "TraySni.$case" || status=1
 done
 exit $status
