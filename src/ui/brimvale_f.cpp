@@ -65,6 +65,7 @@ std::unique_ptr<brim::Timer> MakeTimer(const FormServices& services, QObject* pa
 
 template <class F>
 void TfrmBrimvale::Handle(F&& handler) {
+  SetDialogOwner();
   exit_.Handle(std::forward<F>(handler));
 }
 
@@ -74,7 +75,10 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
       ui_(std::make_unique<Ui::TfrmBrimvale>()),
       cleaner_(*services_.shell, Settings),
       schedule_(MakeTimer(services_, this),
-                [this] { exit_.Count([this] { cleaner_.EmptySelected(); }); }),
+                [this] {
+                  SetDialogOwner();
+                  exit_.Count([this] { cleaner_.EmptySelected(); });
+                }),
       tmrQueryBin_(MakeTimer(services_, this)),
       exit_(
           this,
@@ -282,6 +286,12 @@ void TfrmBrimvale::FormCreate() {
 
 void TfrmBrimvale::FormDestroy() {
   services_.shell->Shell_NotifyIconA(brim::NIM_DELETE, &IconData);
+}
+
+void TfrmBrimvale::SetDialogOwner() {
+  // A window manager shows a dialog's owner with it (mutter unminimises it): while the window
+  // is minimised for want of a tray, the trash's question and windows stand alone.
+  cleaner_.setOwner(minimisedForTray_ ? nullptr : this);
 }
 
 void TfrmBrimvale::SetTitleBarButtons() {

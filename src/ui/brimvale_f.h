@@ -190,6 +190,7 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   // The title bar's buttons: close alone while the tray shows the icon, close and minimise where
   // minimising is the only way to put the window away.
   void SetTitleBarButtons();
+  void SetDialogOwner();  // for the cleaning that runs now
   // Runs a handler that may open a nested run (a modal box, the trash's windows), counted so
   // that Exit knows when those runs have unwound.
   template <class F>

@@ -183,6 +183,9 @@ gnome_cases() {
       echo "ok: $mode: $action asks, then empties" ||
       e2e_fail "$mode: $action: trash $(e2e_trash_count), recent list $(e2e_recent_count)"
     e2e_wait 5 'gnome_starts_over' || e2e_fail "$mode: $action left its start pending"
+    # The question's owner stays where it was: a box closing must not bring it back.
+    sleep 0.5
+    gnome_minimised || e2e_fail "$mode: after $action the options window is $(gnome_options_field 4)"
   done
 
   gnome_launch "$gnome_app" Exit
