@@ -209,20 +209,21 @@ void ActivateWithToken(QWindow* window, const QByteArray& token) {
   // where Qt has not yet heard that the window manager minimised it, and does nothing to a
   // window that is shown.
   xcb_map_window(c, xcb_window_t(window->winId()));
-  if (token.isEmpty()) {
-    xcb_flush(c);
-    window->requestActivate();
-    return;
-  }
-  // What Qt would send, with the launch's time instead of our last event's: source 1 (an
-  // application), the time the user asked for the start.
+  xcb_flush(c);
+  // Qt asks with the time of the last event it had, which it has also given the window as its
+  // user time: the window manager takes it unless the user did something since.
+  window->requestActivate();
+  const uint32_t launched = StartupTime(token);
+  if (!launched) return;  // a zero time would be taken as "now" and beat any user's action
+  // A copy that waited idle has only an old time; the launch's is when the user asked. Whichever
+  // is newer wins; the other is dropped (or marks a window that is not in view).
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
   event.window = xcb_window_t(window->winId());
   event.type = Atom(c, "_NET_ACTIVE_WINDOW");
-  event.data.data32[0] = 1;
-  event.data.data32[1] = StartupTime(token);
+  event.data.data32[0] = 1;  // from an application
+  event.data.data32[1] = launched;
   event.data.data32[2] = XCB_WINDOW_NONE;
   xcb_send_event(c, 0, RootWindow(c),
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,

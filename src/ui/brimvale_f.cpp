@@ -44,6 +44,8 @@ constexpr char kTrayTip[] = "Brimvale 2.0";
 // How long after an iconic start the window manager's "normal" counts as ignoring it; later,
 // it is the user's doing.
 constexpr int kMapAnswerMs = 3000;
+// How long that second minimise may take to land (Qt may never hear that it has).
+constexpr int kLateMinimiseMs = 1000;
 
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
@@ -63,6 +65,7 @@ std::unique_ptr<brim::Timer> MakeTimer(const FormServices& services, QObject* pa
 
 template <class F>
 void TfrmBrimvale::Handle(F&& handler) {
+  SetDialogOwner();
   exit_.Handle(std::forward<F>(handler));
 }
 
@@ -72,7 +75,10 @@ TfrmBrimvale::TfrmBrimvale(FormServices services, QWidget* parent)
       ui_(std::make_unique<Ui::TfrmBrimvale>()),
       cleaner_(*services_.shell, Settings),
       schedule_(MakeTimer(services_, this),
-                [this] { exit_.Count([this] { cleaner_.EmptySelected(); }); }),
+                [this] {
+                  SetDialogOwner();
+                  exit_.Count([this] { cleaner_.EmptySelected(); });
+                }),
       tmrQueryBin_(MakeTimer(services_, this)),
       exit_(
           this,
@@ -282,6 +288,12 @@ void TfrmBrimvale::FormDestroy() {
   services_.shell->Shell_NotifyIconA(brim::NIM_DELETE, &IconData);
 }
 
+void TfrmBrimvale::SetDialogOwner() {
+  // A window manager shows a dialog's owner with it (mutter unminimises it): while the window
+  // is minimised for want of a tray, the trash's question and windows stand alone.
+  cleaner_.setOwner(minimisedForTray_ ? nullptr : this);
+}
+
 void TfrmBrimvale::SetTitleBarButtons() {
   // Fixed border with the close box; the minimise box only where no tray shows the icon.
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -316,6 +328,7 @@ void TfrmBrimvale::HideToTray() {
     PlaceOnce();
   }
   SetTitleBarButtons();
+  lateMinimise_ = false;
   const bool mapped = testAttribute(Qt::WA_Mapped);
   (void)winId();
   showMinimized();
@@ -375,6 +388,9 @@ void TfrmBrimvale::ShowOptions(const QByteArray& token) {
   // Asked for: a minimise still due from the start must not follow.
   minimiseWhenMapped_ = false;
   minimisedForTray_ = false;
+  // Our own minimise, sent and not yet done, will land after this: it is undone then.
+  lateMinimise_ = minimiseSent_.isValid() && minimiseSent_.elapsed() < kLateMinimiseMs;
+  shownWith_ = token;
   setWindowState(windowState() & ~Qt::WindowMinimized);  // a window manager may have minimised it
   show();
   raise();
@@ -594,7 +610,9 @@ void TfrmBrimvale::changeEvent(QEvent* event) {
       if (!isMinimized() && minimisedAt_.isValid() && minimisedAt_.elapsed() < kMapAnswerMs) {
         qCDebug(lcWindow) << "minimised again: the window manager mapped it normal";
         QTimer::singleShot(0, this, [this] {
-          if (minimisedForTray_ && !isMinimized() && isVisible()) showMinimized();
+          if (!minimisedForTray_ || isMinimized() || !isVisible()) return;
+          showMinimized();
+          minimiseSent_.start();
         });
         QMainWindow::changeEvent(event);
         return;
@@ -602,6 +620,17 @@ void TfrmBrimvale::changeEvent(QEvent* event) {
     }
     // Restored by the user: no longer minimised for want of a tray.
     if (!isMinimized()) minimisedForTray_ = false;
+    if (isMinimized()) {
+      minimiseSent_.invalidate();
+      // The start's minimise, still on its way when a later start asked for the window (mutter
+      // applies it after the activation): shown again.
+      if (std::exchange(lateMinimise_, false) && !minimisedForTray_) {
+        qCDebug(lcWindow) << "shown again: the start's minimise came late";
+        QTimer::singleShot(0, this, [this, token = shownWith_] {
+          if (isMinimized() && !minimisedForTray_) ShowOptions(token);
+        });
+      }
+    }
   }
   // Wayland tells nothing of minimising: a window the user brought back becomes active again
   // after it was inactive. The focus a compositor gives it as it maps (sway minimises nothing)

@@ -195,6 +195,7 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   // The title bar's buttons: close alone while the tray shows the icon, close and minimise where
   // minimising is the only way to put the window away.
   void SetTitleBarButtons();
+  void SetDialogOwner();  // for the cleaning that runs now
   // Runs a handler that may open a nested run (a modal box, the trash's windows), counted so
   // that Exit knows when those runs have unwound.
   template <class F>
@@ -218,6 +219,9 @@ class TfrmBrimvale : public QMainWindow, public brim::TrayWindow {
   // Minimised before it was first mapped: a window manager that maps it normal all the same
   // (mutter ignores the initial iconic state) is asked again once it is up.
   bool minimiseWhenMapped_ = false;
-  QElapsedTimer minimisedAt_;  // when that iconic start was asked for
-  bool leftInactive_ = false;  // Wayland: inactive since it was minimised for want of a tray
+  QElapsedTimer minimisedAt_;   // when that iconic start was asked for
+  QElapsedTimer minimiseSent_;  // X11: when that second minimise was asked for
+  bool lateMinimise_ = false;   // shown while it was on its way
+  QByteArray shownWith_;        // the token it was shown with then
+  bool leftInactive_ = false;   // Wayland: inactive since it was minimised for want of a tray
 };

@@ -36,6 +36,19 @@ gnome_centred() {
   [ -n "$dy" ] && awk -v x="$dx" -v y="$dy" 'BEGIN { exit !(x <= 2 && x >= -2 && y <= 2 && y >= -2) }'
 }
 
+# Keys until a condition holds: pressed once more if it does not after 3 s (a key can reach a
+# window that the shell has just focused before the program hears of the focus, on a loaded
+# machine). The keys used so are harmless twice.
+gnome_keys_until() {
+  local condition=$1
+  shift
+  gnome_key "$@"
+  e2e_wait 3 "$condition" && return 0
+  echo "note: keys $* again" >&2
+  gnome_key "$@"
+  e2e_wait 5 "$condition"
+}
+
 # Saves a screenshot when BRIMVALE_SHOTS names a folder.
 gnome_shot() {
   [ -n "${BRIMVALE_SHOTS:-}" ] || return 0
@@ -84,7 +97,7 @@ gnome_cases() {
 
   # A second start and the Options action bring it to the front; OK, Cancel and the close box
   # put it away again, minimised.
-  local way
+  local way keys what
   for way in second-start Options-action; do
     if [ "$way" = second-start ]; then gnome_launch "$gnome_app"; else gnome_launch "$gnome_app" Options; fi
     e2e_wait 10 'gnome_in_front' && echo "ok: $mode: $way shows the window in front" ||
@@ -93,10 +106,11 @@ gnome_cases() {
     sleep 0.5  # the shell gives the focus a moment before the program hears of it
     [ "$way" = second-start ] && gnome_shot "gnome-$mode-second-start"
     case $way in
-      second-start) gnome_key Alt_L c; what=Cancel ;;
-      Options-action) gnome_key Alt_L o; what=OK ;;
+      second-start) keys="Alt_L c" what=Cancel ;;
+      Options-action) keys="Alt_L o" what=OK ;;
     esac
-    e2e_wait 5 'gnome_minimised' && echo "ok: $mode: $what minimises it" ||
+    # shellcheck disable=SC2086
+    gnome_keys_until 'gnome_minimised' $keys && echo "ok: $mode: $what minimises it" ||
       e2e_fail "$mode: after $what the window is $(gnome_options_field 4)"
   done
   gnome_launch "$gnome_app" Options
@@ -108,6 +122,13 @@ gnome_cases() {
     gnome_key Alt_L h
     sleep 0.3
     gnome_key a
+    if ! e2e_wait 5 'gnome_windows | cut -f1 | grep -q "^About Brimvale"'; then
+      echo "note: Help > About again" >&2
+      gnome_key Escape
+      gnome_key Alt_L h
+      sleep 0.5
+      gnome_key a
+    fi
     if e2e_wait 10 'gnome_windows | cut -f1 | grep -q "^About Brimvale"'; then
       gnome_centred "About Brimvale" && echo "ok: $mode: the About box is centred like it" ||
         e2e_fail "$mode: the About box is off centre by $(gnome_off_centre "About Brimvale")"
@@ -162,6 +183,9 @@ gnome_cases() {
       echo "ok: $mode: $action asks, then empties" ||
       e2e_fail "$mode: $action: trash $(e2e_trash_count), recent list $(e2e_recent_count)"
     e2e_wait 5 'gnome_starts_over' || e2e_fail "$mode: $action left its start pending"
+    # The question's owner stays where it was: a box closing must not bring it back.
+    sleep 0.5
+    gnome_minimised || e2e_fail "$mode: after $action the options window is $(gnome_options_field 4)"
   done
 
   gnome_launch "$gnome_app" Exit
