@@ -101,7 +101,7 @@ Handler HandlerFor(InstanceCommand command) {
 // `token`: the activation token of the start that asked, spent on the window it shows. `reply`
 // hears how it went: "ok", an empty's outcome, or (dropped unanswered) "ending".
 void CarryOut(TfrmBrimvale* form, LinuxShell& shell, InstanceCommand command,
-              const QByteArray& token, std::shared_ptr<InstanceReply> reply) {
+              const QByteArray& token, const std::shared_ptr<InstanceReply>& reply) {
   if (!form || form->Closing) {
     CompleteStartup(token);
     return;
@@ -290,9 +290,7 @@ int BrimvaleMain(int argc, char** argv) {
   EndRunWhenClosed(form, [] { QCoreApplication::exit(0); });
   instance.setRequestHandler(
       [&form, &shell](const InstanceRequest& request, std::shared_ptr<InstanceReply> reply) {
-        RunHandler([&] {
-          CarryOut(form, shell, request.command, request.field("token"), std::move(reply));
-        });
+        RunHandler([&] { CarryOut(form, shell, request.command, request.field("token"), reply); });
       });
 
   RunHandler([&form] { form->FormCreate(); });

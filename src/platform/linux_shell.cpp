@@ -58,7 +58,8 @@ bool FirstItemIsFolder(const std::vector<std::string>& dirs) {
 }
 
 struct LinuxShell::Impl {
-  explicit Impl(Environment e) : env(std::move(e)), homeCounter(env.trash.homeTrash, env.pollWaitMs) {
+  explicit Impl(Environment e)
+      : env(std::move(e)), homeCounter(env.trash.homeTrash, env.pollWaitMs) {
     if (!env.confirm)
       env.confirm = [this](QWidget* owner, int64_t items) {
         return AskEmptyTrash(owner, items, count && count->finished && count->oneFolder);
@@ -330,7 +331,10 @@ class RemovalCounter final : public EmptyObserver {
         std::optional<uint64_t> size;
         if (::fstatat(::dirfd(files), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
           size = S_ISDIR(st.st_mode) ? RecordedFolderSize(dir, name) : uint64_t(st.st_size);
-        sizes_[dir + '\0' + name] = size;
+        std::string key = dir;
+        key += '\0';
+        key += name;
+        sizes_[std::move(key)] = size;
       }
       ::closedir(files);
     }

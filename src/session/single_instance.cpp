@@ -363,7 +363,7 @@ class SingleInstance::Peer : public QObject {
   QByteArray got;
 };
 
-SingleInstance::SingleInstance(QString directory, QString name, QObject* parent)
+SingleInstance::SingleInstance(const QString& directory, QString name, QObject* parent)
     : SingleInstance(directory.isEmpty() ? QStringList() : QStringList{directory}, std::move(name),
                      parent) {}
 

@@ -109,7 +109,7 @@ class SingleInstance : public QObject {
   enum class Role { Primary, Secondary };
 
   // `directory`: where the lock and socket live; `name`: their common base (InstanceName).
-  SingleInstance(QString directory, QString name, QObject* parent = nullptr);
+  SingleInstance(const QString& directory, QString name, QObject* parent = nullptr);
   // Tries each directory in turn: where the lock cannot be made (a folder at its name, a file
   // system without locks), the next one is used.
   SingleInstance(QStringList directories, QString name, QObject* parent = nullptr);

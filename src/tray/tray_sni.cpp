@@ -1,8 +1,8 @@
 #include "tray/tray_sni.h"
 
 #include "dbusmenuadaptor.h"
-#include "tray/tray_sni_export.h"
 #include "statusnotifieritemadaptor.h"
+#include "tray/tray_sni_export.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -409,9 +409,9 @@ bool StatusNotifierItem::publish() {
   auto* item = new SniItemExport(this);
   new StatusNotifierItemAdaptor(item);
   itemObject_ = item;
-  auto* menu = new DbusMenuExport(menu_);
-  new DbusmenuAdaptor(menu);
-  menuObject_ = menu;
+  auto* menuExport = new DbusMenuExport(menu_);
+  new DbusmenuAdaptor(menuExport);
+  menuObject_ = menuExport;
   if (!bus.registerObject(kItemPath, itemObject_, QDBusConnection::ExportAdaptors) ||
       !bus.registerObject(kMenuPath, menuObject_, QDBusConnection::ExportAdaptors))
     return false;

@@ -79,10 +79,10 @@ class AccessibleSpinEdit : public QAccessibleWidget,
   int characterCount() const override { return int(edit()->text().size()); }
   QRect characterRect(int offset) const override {
     const QFontMetrics metrics(edit()->font());
-    const QString text = edit()->text();
+    const QString shown = edit()->text();
     const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const int x = metrics.horizontalAdvance(text.left(offset)) + edit()->textMargins().left() + 2;
-    const int w = offset < text.size() ? metrics.horizontalAdvance(text.at(offset)) : 1;
+    const int x = metrics.horizontalAdvance(shown.left(offset)) + edit()->textMargins().left() + 2;
+    const int w = offset < shown.size() ? metrics.horizontalAdvance(shown.at(offset)) : 1;
     return QRect(edit()->mapToGlobal(QPoint(x, caret.top())), QSize(w, caret.height()));
   }
   int offsetAtPoint(const QPoint& point) const override {
