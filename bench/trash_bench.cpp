@@ -460,6 +460,8 @@ int main(int argc, char** argv) {
                 (unsigned long long)r.itemsRemoved, (unsigned long long)r.itemsFailed,
                 purge ? (unsigned long long)purge->thumbnailsDeleted() : 0ULL,
                 Seconds(secs).c_str(), Seconds(CpuSeconds() - cpu0).c_str());
+    for (const brim::EmptyFailure& f : r.failures)
+      std::printf("  %s: %s\n", f.path.c_str(), std::strerror(f.error));
     return r.itemsFailed ? 1 : 0;
   }
   if (std::string(argv[1]) == "--build" && (argc == 4 || argc == 5 || argc == 6)) {
