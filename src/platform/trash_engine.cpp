@@ -1118,7 +1118,7 @@ void RemoveBatch(TrashRoot& root, Shared& shared, std::vector<DirEntry>& items) 
   TreePool pool(shared, root, folders ? WorkerCount() : 1);
   for (const DirEntry& e : items)
     if (e.type == DT_DIR) pool.Add(e);
-  // A single folder waits for the plain items, as it always has; several start at once.
+  // Several folders start at once; a single one waits for the plain items, as it always has.
   if (folders > 1) pool.Start();
   {
     // One that turns out to be a folder after all (no type in the listing, or swapped since)
@@ -1147,6 +1147,7 @@ void RemoveBatch(TrashRoot& root, Shared& shared, std::vector<DirEntry>& items) 
       shared.ItemDone(end);
     }
   }
+  if (folders == 1) pool.Start();
   pool.Run();
 }
 
