@@ -774,26 +774,31 @@ class TreePool {
       {
         std::unique_lock lock(mutex_);
         if (n->names.empty()) return;  // others are inside it; the last one out finishes it
-        int err = 0;
         if (!n->fd) {
-          // Closed to save descriptors, and not found again from below.
+          // Closed to save descriptors, and not found again from below. Held meanwhile: others
+          // may take its last names and finish everything in it.
+          ++n->refs;
           lock.unlock();
           Fd fd;
-          err = Reach(n, fd);
+          const int err = Reach(n, fd);
+          if (err && err != ENOENT) shared_.Fail(PathOf(n, ""), err);
           lock.lock();
-          if (err == 0 && !n->fd) Install(n, std::move(fd));
-        }
-        if (err || shared_.Cancelled()) {
-          // ENOENT: removed under us with everything in it.
-          if (err && err != ENOENT) {
-            n->failed = true;
-            lock.unlock();
-            shared_.Fail(PathOf(n, ""), err);
-            lock.lock();
-          } else if (!err) {
-            n->stopped = true;
+          const bool wake = err == 0 && !n->fd && Install(n, std::move(fd));
+          if (err && !n->names.empty()) {
+            // ENOENT: removed under us with everything in it.
+            if (err != ENOENT) n->failed = true;
+            Unqueue(n);
+            n->names.clear();
+            --n->refs;
           }
+          finished = --n->refs == 0;
+          lock.unlock();
+          if (wake) wake_.notify_all();
+          continue;
+        }
+        if (shared_.Cancelled()) {
           Unqueue(n);
+          n->stopped = true;
           n->names.clear();
           finished = --n->refs == 0;
           continue;
