@@ -612,7 +612,10 @@ TEST_P(TrashVanishing, WhatVanishesCountsAsRemoved) {
       struct stat st {};
       if (lstat(e.path().c_str(), &st) != 0 || st.st_ino != itemStat.st_ino) continue;
       found = true;
-      std::filesystem::remove_all(*c.takeAway ? e.path() / c.takeAway : e.path());
+      // Other threads of the engine remove entries under it meanwhile: whatever is gone first
+      // is no error here either.
+      std::error_code ec;
+      std::filesystem::remove_all(*c.takeAway ? e.path() / c.takeAway : e.path(), ec);
     }
     EXPECT_TRUE(found) << "the item is not in files/ under any name";
   };
@@ -787,9 +790,12 @@ TEST_P(TrashPoolStops, LeaveEveryItemWholeOrGone) {
   ManyTrees(trash_, kTrees);
   std::atomic<bool> cancel{false};
   Recorder rec;
-  std::atomic<size_t> told{0}, toldAtStop{0};
+  std::atomic<size_t> told{0};
+  std::map<std::string, size_t> toldAtStop;  // per item
   rec.onRemoved = [&](const std::string&, const std::string&) {
-    if (++told == size_t(c.at) && !cancel.exchange(true)) toldAtStop = told.load();
+    if (++told != size_t(c.at) || cancel.exchange(true)) return;
+    std::lock_guard lock(rec.mutex);
+    for (const auto& [item, paths] : rec.removed) toldAtStop[item] = paths.size();
   };
   brim::EmptyControl control;
   control.cancel = &cancel;
@@ -814,9 +820,10 @@ TEST_P(TrashPoolStops, LeaveEveryItemWholeOrGone) {
     EXPECT_THAT(rec.beganWithoutInfo, ::testing::IsEmpty());
     for (const auto& [item, wholly] : rec.ended)
       EXPECT_EQ(wholly, !Exists(trash_ + "/files/" + item)) << item;
-    // What other threads removed before the stop, still to be told, and what each removes
-    // before it sees the stop.
-    EXPECT_LE(told.load(), toldAtStop.load() + 64);
+    // Per item: what other threads removed before the stop, still to be told, and what each
+    // removes before it sees the stop.
+    for (const auto& [item, paths] : rec.removed)
+      EXPECT_LE(paths.size(), toldAtStop[item] + 64) << item;
   }
 }
 
@@ -856,7 +863,13 @@ TEST_F(TrashEngine, FoldersSwappedForLinksMidWalkAreNotFollowed) {
       if (lstat(e.path().c_str(), &st) != 0 || st.st_ino != top.st_ino) continue;
       for (int i = 0; i < 64; ++i) {
         const std::string s = e.path().string() + "/s" + std::to_string(i);
-        if (FilesBelow(s) != 20) continue;  // entered already
+        // Entered already (or being entered: the count races the walk and may fail).
+        std::error_code ec;
+        size_t files = 0;
+        for (auto it = std::filesystem::recursive_directory_iterator(s, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+          files += it->is_regular_file(ec);
+        if (ec || files != 20) continue;
         const std::string away = outside + "/moved/s" + std::to_string(i);
         if (rename(s.c_str(), away.c_str()) == 0 &&
             symlink((outside + "/target").c_str(), s.c_str()) == 0)

@@ -249,8 +249,9 @@ struct Node {
   Fd fd;                       // closed when descriptors run short, found again from below
   int users = 1;               // threads using fd outside the mutex (first its reader)
   std::vector<Pending> names;  // subfolders listed and not yet taken; ascending inode from the back
-  // 1 while it has names to hand out (or is still being read), plus one per subfolder taken and
-  // not yet finished. At 0 the folder holds nothing more we can remove.
+  // 1 while it has names to hand out (or is still being read), one per subfolder taken and not
+  // yet finished, and one per thread standing in it. At 0 nothing more in it can be removed,
+  // and it may be gone the moment the mutex is let go: a thread touches only a folder it holds.
   int refs = 1;
   bool queued = false;   // where other threads look for names to take
   bool failed = false;   // something inside stays
@@ -346,7 +347,7 @@ class TreePool {
   }
 
  private:
-  enum class Task { kNone, kName, kItem, kComplete, kFinish };
+  enum class Task { kNone, kName, kItem, kVisit, kFinish };
 
   void Join() {
     for (std::thread& t : threads_)
@@ -374,10 +375,7 @@ class TreePool {
           FinishTree(w, *item);
         } else {
           if (observer_) RelOf(n, w.rel);
-          if (task == Task::kComplete)
-            Continue(w, n, true);
-          else
-            std::apply([&](Node* next, bool fin) { Continue(w, next, fin); }, Descend(w, n, p));
+          Continue(w, task == Task::kVisit ? n : Descend(w, n, p));
         }
       } catch (const std::exception& e) {
         shared_.Broke(root_.path + "/files", &e);
@@ -394,7 +392,14 @@ class TreePool {
     for (;;) {
       const bool stop = shared_.Cancelled();
       if (w.owns) {
-        // With an observer this thread ends what it began before it takes anything else.
+        // With an observer this thread ends what it began before it takes anything else. Once a
+        // thread has failed, what it held may never finish: the item is ended as stopped.
+        if (shared_.broken.load(std::memory_order_relaxed)) {
+          item = w.owns;
+          std::lock_guard itemLock(item->mutex);
+          item->end = End::kStopped;
+          return Task::kFinish;
+        }
         if (Task t = TakeQueued(w.owns, stop, n, p); t != Task::kNone) return t;
         lock.unlock();
         const bool done = WaitOwned(w);
@@ -429,22 +434,19 @@ class TreePool {
   }
 
   // A name from a folder where others may take them (of `only` when given). After a stop the
-  // names are dropped instead, and a folder so finished is handed back to be completed.
+  // names are dropped instead, and the thread stands in the folder (holding what they held) to
+  // finish it if nothing else is inside.
   Task TakeQueued(const Item* only, bool stop, Node*& n, Pending& p) {
     for (size_t i = queue_.size(); i-- > 0;) {
       Node* q = queue_[i];
       if (only && q->item != only) continue;
+      n = q;
       if (stop) {
         Unqueue(q);
         q->stopped = true;
         q->names.clear();
-        if (--q->refs == 0) {
-          n = q;
-          return Task::kComplete;
-        }
-        continue;
+        return Task::kVisit;
       }
-      n = q;
       TakeName(q, p);
       return Task::kName;
     }
@@ -637,9 +639,9 @@ class TreePool {
     return true;
   }
 
-  // Makes a freshly read folder visible to the others. True when it is already finished.
-  bool Publish(Node* n, bool listed) {
-    bool wake = false, finished = false;
+  // Makes a freshly read folder visible to the others; its reader stands in it.
+  void Publish(Node* n, bool listed) {
+    bool wake = false;
     {
       std::lock_guard lock(mutex_);
       --n->users;
@@ -647,13 +649,13 @@ class TreePool {
         n->stopped = true;
         n->names.clear();
       }
-      if (n->names.empty())
-        finished = --n->refs == 0;
-      else
+      // With nothing to hand out, what the listing held is now the reader's.
+      if (!n->names.empty()) {
+        ++n->refs;
         wake = Queue(n);
+      }
     }
     if (wake) wake_.notify_all();
-    return finished;
   }
 
   // Begins a folder of files/. The walk takes time and goes by open descriptors: a folder
@@ -696,8 +698,8 @@ class TreePool {
     }
     Node* n = top.release();
     Held(n);
-    const bool listed = Scan(w, *n);
-    Continue(w, n, Publish(n, listed));
+    Publish(n, Scan(w, *n));
+    Continue(w, n);
   }
 
   // Under the mutex: a folder's descriptor found again. True when others may now take names there.
@@ -714,9 +716,9 @@ class TreePool {
     open_.push_back(n);
   }
 
-  // Into the subfolder `p` of `n` (taken from it), or removes what stands there instead. Where
-  // the walk goes on, and whether that folder is finished.
-  std::pair<Node*, bool> Descend(Worker& w, Node* n, Pending& p) {
+  // Into the subfolder `p` of `n` (taken from it, which holds `n`), or removes what stands there
+  // instead. Returns the folder the thread now stands in: the subfolder, or `n` again.
+  Node* Descend(Worker& w, Node* n, Pending& p) {
     auto child = std::make_unique<Node>();
     child->parent = n;
     child->item = n->item;
@@ -729,7 +731,6 @@ class TreePool {
     // ENOENT: removed by someone else since the listing.
     if (err && err != ENOENT) shared_.Fail(PathOf(n, p.name), err);
     Fd closing;
-    bool finished = false;
     {
       std::lock_guard lock(mutex_);
       --n->users;
@@ -743,47 +744,43 @@ class TreePool {
           open_.erase(std::find(open_.begin(), open_.end(), n));
           --held_;
         }
-      } else {
-        if (err) n->failed = true;
-        finished = --n->refs == 0;
+      } else if (err) {
+        n->failed = true;
       }
     }
     closing.reset();
-    if (!child->fd) return {n, finished};
+    if (!child->fd) return n;
     if (observer_) {
       w.rel += p.name;
       w.rel += '/';
     }
     Node* c = child.release();
-    const bool listed = Scan(w, *c);
-    return {c, Publish(c, listed)};
+    Publish(c, Scan(w, *c));
+    return c;
   }
 
-  // From `n` on: into its next subfolder, or (once it is finished) removes it and goes up.
-  void Continue(Worker& w, Node* n, bool finished) {
+  // From `n` (which the thread holds) on: into its next subfolder, or, once nothing else is
+  // inside, removes it and goes up.
+  void Continue(Worker& w, Node* n) {
     for (;;) {
-      if (finished) {
-        // After a stop nothing more is removed, not even an emptied folder.
-        if (shared_.Cancelled()) n->stopped = true;
-        Node* parent = n->parent;
-        if (!Complete(w, n, finished)) return;
-        n = parent;
-        continue;
-      }
       Pending p;
+      bool finished = false, wake = false;
       {
         std::unique_lock lock(mutex_);
-        if (n->names.empty()) return;  // others are inside it; the last one out finishes it
-        if (!n->fd) {
-          // Closed to save descriptors, and not found again from below. Held meanwhile: others
-          // may take its last names and finish everything in it.
-          ++n->refs;
+        if (!n->names.empty() && shared_.Cancelled()) {
+          Unqueue(n);
+          n->stopped = true;
+          n->names.clear();
+          --n->refs;
+        }
+        if (!n->names.empty() && !n->fd) {
+          // Closed to save descriptors, and not found again from below.
           lock.unlock();
           Fd fd;
           const int err = Reach(n, fd);
           if (err && err != ENOENT) shared_.Fail(PathOf(n, ""), err);
           lock.lock();
-          const bool wake = err == 0 && !n->fd && Install(n, std::move(fd));
+          wake = err == 0 && !n->fd && Install(n, std::move(fd));
           if (err && !n->names.empty()) {
             // ENOENT: removed under us with everything in it.
             if (err != ENOENT) n->failed = true;
@@ -791,21 +788,28 @@ class TreePool {
             n->names.clear();
             --n->refs;
           }
-          finished = --n->refs == 0;
           lock.unlock();
           if (wake) wake_.notify_all();
           continue;
         }
-        if (shared_.Cancelled()) {
-          Unqueue(n);
-          n->stopped = true;
-          n->names.clear();
+        if (n->names.empty()) {
           finished = --n->refs == 0;
-          continue;
+        } else {
+          // What this thread held on `n` goes to the subfolder it takes.
+          TakeName(n, p);
+          --n->refs;
         }
-        TakeName(n, p);
       }
-      std::tie(n, finished) = Descend(w, n, p);
+      if (!p.name.empty()) {
+        n = Descend(w, n, p);
+        continue;
+      }
+      if (!finished) return;  // others are inside; the last one out finishes it
+      // After a stop nothing more is removed, not even an emptied folder.
+      if (shared_.Cancelled()) n->stopped = true;
+      Node* parent = n->parent;
+      if (!Complete(w, n)) return;
+      n = parent;  // holding what `n` held on it
     }
   }
 
@@ -861,8 +865,8 @@ class TreePool {
   }
 
   // `n` holds nothing more we can remove: removes it from its parent (unless something inside
-  // stays) and tells whether the parent is finished too. False when `n` was the item itself.
-  bool Complete(Worker& w, Node* n, bool& parentFinished) {
+  // stays). False when `n` was the item itself; else the thread now holds the parent.
+  bool Complete(Worker& w, Node* n) {
     std::unique_ptr<Node> done(n);
     Node* const parent = n->parent;
     Fd own;
@@ -912,7 +916,9 @@ class TreePool {
     own.reset();
     bool removed = false;
     if (!n->failed && !n->stopped) {
-      const int err = parentGone ? 0 : RemoveDirAt(parentFd, n->name.c_str());
+      int err = parentGone ? 0 : RemoveDirAt(parentFd, n->name.c_str());
+      // Swapped for a link or a file while we were inside: that goes instead, unfollowed.
+      if (err == ENOTDIR) err = UnlinkAt(parentFd, n->name.c_str());
       if (err == 0) {
         removed = true;
         if (observer_)
@@ -929,7 +935,6 @@ class TreePool {
     std::lock_guard lock(mutex_);
     if (!removed) (n->stopped ? parent->stopped : parent->failed) = true;
     if (usingParent) --parent->users;
-    parentFinished = --parent->refs == 0;
     return true;
   }
 
@@ -944,7 +949,10 @@ class TreePool {
       item.changed.notify_all();
       return;
     }
-    item.end = end;
+    {
+      std::lock_guard lock(item.mutex);
+      item.end = end;
+    }
     FinishTree(w, item);
   }
 
@@ -952,14 +960,19 @@ class TreePool {
     if (observer_) Drain(item);
     w.owns = nullptr;
     const std::string& name = item.entry.name;
-    if (item.end != End::kRemoved && item.walked != name) {
+    End end;
+    {
+      std::lock_guard lock(item.mutex);
+      end = item.end;
+    }
+    if (end != End::kRemoved && item.walked != name) {
       // ENOENT: another copy emptying this trash has taken it over. Never over a name that is
       // taken again meanwhile: what holds it now stays, and this stays under our name.
       const int back = RenameAt(root_.files.get(), item.walked.c_str(), name.c_str());
       if (back != 0 && back != ENOENT) shared_.Fail(root_.path + "/files/" + item.walked, back);
     }
-    FinishItem(root_, shared_, name, item.end);
-    shared_.ItemDone(item.end);
+    FinishItem(root_, shared_, name, end);
+    shared_.ItemDone(end);
   }
 
   Shared& shared_;
