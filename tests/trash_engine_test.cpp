@@ -893,20 +893,57 @@ size_t CountEntries(const char* dir) {
                               std::filesystem::directory_iterator()));
 }
 
+// A scratch folder on tmpfs when there is one: big trees are quick to make and remove there.
+struct ShmScratch {
+  std::string dir;
+  explicit ShmScratch(const std::string& fallback) : dir(fallback) {
+    char tmpl[] = "/dev/shm/brim-trash-test.XXXXXX";
+    if (mkdtemp(tmpl)) dir = tmpl;
+  }
+  ~ShmScratch() {
+    if (dir.rfind("/dev/shm/", 0) == 0) std::filesystem::remove_all(dir);
+  }
+};
+
+void ManyFolders(int dirFd, int n) {
+  for (int i = 0; i < n; ++i) ASSERT_EQ(mkdirat(dirFd, std::to_string(i).c_str(), 0700), 0);
+}
+
+// More subfolder names waiting than the walk keeps (65,536): folders forget their lists and are
+// read again once the rest inside them is done. Every folder is entered once, and all go.
+TEST_F(TrashEngine, AForgottenListIsReadAgain) {
+  ShmScratch base(scratch_.path());
+  const std::string trash = base.dir + "/Trash";
+  AddItem(trash, "wide", [](const std::string& p) {
+    // 40,000 folders, the first of them (entered first, lowest inode) with 40,000 more.
+    MkDirs(p);
+    int fd = open(p.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ManyFolders(fd, 40000);
+    int first = openat(fd, "0", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(first, 0);
+    ManyFolders(first, 40000);
+    close(first);
+    close(fd);
+  });
+  Recorder rec;
+  std::atomic<size_t> calls{0};
+  rec.onRemoved = [&](const std::string&, const std::string&) { ++calls; };
+  brim::EmptyControl control;
+  control.observer = &rec;
+  brim::EmptyResult r = brim::EmptyTrashDirectories({trash}, control);
+  EXPECT_TRUE(r.failures.empty()) << Describe(r);
+  EXPECT_EQ(r.itemsRemoved, 1u);
+  EXPECT_EQ(calls.load(), 80001u) << "a folder was entered twice or missed";
+  EXPECT_EQ(rec.removed["wide"].size(), 80001u);
+  EXPECT_EQ(brim::CountTrashItems({trash}), 0);
+}
+
 // A tree of 100,000 folders (ten at each of five levels, one file in each) beside a 10,000-deep
 // chain: descriptors and threads stay bounded while they are removed, and none is left after.
 TEST_F(TrashEngine, DescriptorsAndThreadsStayBoundedOnAHundredThousandFolders) {
-  // On tmpfs when there is one: 100,000 folders are quick to make and remove there.
-  std::string base = scratch_.path();
-  char tmpl[] = "/dev/shm/brim-trash-test.XXXXXX";
-  if (mkdtemp(tmpl)) base = tmpl;
-  struct Cleanup {
-    std::string dir;
-    ~Cleanup() {
-      if (dir.rfind("/dev/shm/", 0) == 0) std::filesystem::remove_all(dir);
-    }
-  } cleanup{base};
-  const std::string trash = base + "/Trash";
+  ShmScratch base(scratch_.path());
+  const std::string trash = base.dir + "/Trash";
   AddItem(trash, "huge", [](const std::string& p) {
     MkDirs(p);
     std::function<void(int, int)> make = [&](int fd, int level) {

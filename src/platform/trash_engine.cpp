@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -59,6 +60,10 @@ constexpr unsigned kMaxWorkers = 8;
 // that a folder's descriptor is closed once a thread goes below it, and found again through ".."
 // on the way back up.
 constexpr size_t kMaxHeldFds = 256;
+// Subfolder names waiting to be entered, over all folders; beyond this, folders forget their lists
+// and read their folder again once everything else in them is done, so memory stays near one
+// folder's worth whatever the tree.
+constexpr size_t kPendingCap = 65536;
 // With an observer, removals made in an item by another thread than the one that began it, told
 // by that one, at most this many waiting: a stop is told at most this far behind.
 constexpr size_t kEventLag = 32;
@@ -253,9 +258,12 @@ struct Node {
   // yet finished, and one per thread standing in it. At 0 nothing more in it can be removed,
   // and it may be gone the moment the mutex is let go: a thread touches only a folder it holds.
   int refs = 1;
-  bool queued = false;   // where other threads look for names to take
-  bool failed = false;   // something inside stays
-  bool stopped = false;  // a stop came inside
+  bool queued = false;         // where other threads look for names to take
+  size_t listedAt = SIZE_MAX;  // its place among the folders with names
+  bool relist = false;         // its names were dropped: read it again once all else is done
+  std::vector<ino_t> skip;     // entries that could not be removed, passed over when read again
+  bool failed = false;         // something inside stays
+  bool stopped = false;        // a stop came inside
 };
 
 // A folder of files/ being removed. With an observer, its calls come from the thread that began
@@ -442,9 +450,8 @@ class TreePool {
       if (only && q->item != only) continue;
       n = q;
       if (stop) {
-        Unqueue(q);
+        DropNames(q);
         q->stopped = true;
-        q->names.clear();
         return Task::kVisit;
       }
       TakeName(q, p);
@@ -457,11 +464,41 @@ class TreePool {
   void TakeName(Node* n, Pending& p) {
     p = std::move(n->names.back());
     n->names.pop_back();
+    --pending_;
     ++n->users;
     if (n->names.empty()) {
       Unqueue(n);
+      Unlist(n);
     } else {
       ++n->refs;
+    }
+  }
+
+  // Under the mutex: a folder's names, dropped (after a stop, or to save memory).
+  void DropNames(Node* n) {
+    pending_ -= n->names.size();
+    std::vector<Pending>().swap(n->names);
+    Unqueue(n);
+    Unlist(n);
+  }
+
+  void Unlist(Node* n) {
+    if (n->listedAt == SIZE_MAX) return;
+    listed_[n->listedAt] = listed_.back();
+    listed_[n->listedAt]->listedAt = n->listedAt;
+    listed_.pop_back();
+    n->listedAt = SIZE_MAX;
+  }
+
+  // Under the mutex: too many names waiting. Every other folder that someone will come back to
+  // (a thread stands in it, or a subfolder is still being emptied) forgets its list.
+  void Forget(const Node* keep) {
+    for (size_t i = listed_.size(); i-- > 0;) {
+      Node* m = listed_[i];
+      if (m == keep || m->refs < 2) continue;
+      DropNames(m);
+      m->relist = true;
+      --m->refs;
     }
   }
 
@@ -598,10 +635,13 @@ class TreePool {
   // Reads a folder, removes everything in it that is not a folder (in inode order, which keeps
   // the inode table walk sequential), and lists its subfolders. False when stopped. Nobody else
   // sees the folder yet.
-  bool Scan(Worker& w, Node& n) {
+  bool Scan(Worker& w, Node& n, bool again = false) {
     trash_detail::DirStream stream(n.fd.get(), w.dirBuf.get());
-    int err = 0;
-    for (;;) {
+    // Only a second reading can meet entries that failed before.
+    const bool skipping = again && !n.skip.empty();
+    if (skipping) std::sort(n.skip.begin(), n.skip.end());
+    int err = again ? stream.Rewind() : 0;
+    while (err == 0) {
       err = stream.Next(w.entries, kItemBatch, shared_.control.cancel);
       if (err || w.entries.empty()) break;
       std::sort(w.entries.begin(), w.entries.end(),
@@ -611,6 +651,7 @@ class TreePool {
           w.entries.clear();
           return false;
         }
+        if (skipping && std::binary_search(n.skip.begin(), n.skip.end(), e.ino)) continue;
         if (e.type != DT_DIR) {
           const int uerr = UnlinkAt(n.fd.get(), e.name.c_str());
           if (uerr == 0) {
@@ -620,6 +661,7 @@ class TreePool {
           if (uerr != EISDIR) {
             shared_.Fail(PathOf(&n, e.name), uerr);
             n.failed = true;
+            n.skip.push_back(e.ino);
             continue;
           }
         }
@@ -652,6 +694,10 @@ class TreePool {
       // With nothing to hand out, what the listing held is now the reader's.
       if (!n->names.empty()) {
         ++n->refs;
+        pending_ += n->names.size();
+        n->listedAt = listed_.size();
+        listed_.push_back(n);
+        if (pending_ > kPendingCap) Forget(n);
         wake = Queue(n);
       }
     }
@@ -746,6 +792,7 @@ class TreePool {
         }
       } else if (err) {
         n->failed = true;
+        n->skip.push_back(p.ino);
       }
     }
     closing.reset();
@@ -768,9 +815,8 @@ class TreePool {
       {
         std::unique_lock lock(mutex_);
         if (!n->names.empty() && shared_.Cancelled()) {
-          Unqueue(n);
+          DropNames(n);
           n->stopped = true;
-          n->names.clear();
           --n->refs;
         }
         if (!n->names.empty() && !n->fd) {
@@ -784,8 +830,7 @@ class TreePool {
           if (err && !n->names.empty()) {
             // ENOENT: removed under us with everything in it.
             if (err != ENOENT) n->failed = true;
-            Unqueue(n);
-            n->names.clear();
+            DropNames(n);
             --n->refs;
           }
           lock.unlock();
@@ -807,10 +852,37 @@ class TreePool {
       if (!finished) return;  // others are inside; the last one out finishes it
       // After a stop nothing more is removed, not even an emptied folder.
       if (shared_.Cancelled()) n->stopped = true;
+      if (n->relist && !n->stopped && Relist(w, n)) continue;
       Node* parent = n->parent;
       if (!Complete(w, n)) return;
       n = parent;  // holding what `n` held on it
     }
+  }
+
+  // A folder that forgot its list, now with nothing else inside being emptied (the thread holds
+  // it alone): read again, passing over what could not be removed. False when it is gone.
+  bool Relist(Worker& w, Node* n) {
+    n->relist = false;
+    if (!n->fd) {
+      Fd fd;
+      const int err = Reach(n, fd);
+      if (err) {
+        if (err != ENOENT) {
+          shared_.Fail(PathOf(n, ""), err);
+          n->failed = true;
+        }
+        return false;
+      }
+      std::lock_guard lock(mutex_);
+      (void)Install(n, std::move(fd));  // nothing to hand out yet
+    }
+    {
+      std::lock_guard lock(mutex_);
+      n->refs = 1;
+      n->users = 1;
+    }
+    Publish(n, Scan(w, *n, true));
+    return true;
   }
 
   // The parent's descriptor, closed to save descriptors, found again through "..". It must be
@@ -933,7 +1005,10 @@ class TreePool {
       return false;
     }
     std::lock_guard lock(mutex_);
-    if (!removed) (n->stopped ? parent->stopped : parent->failed) = true;
+    if (!removed) {
+      (n->stopped ? parent->stopped : parent->failed) = true;
+      parent->skip.push_back(n->id.ino);
+    }
     if (usingParent) --parent->users;
     return true;
   }
@@ -987,12 +1062,14 @@ class TreePool {
   std::condition_variable wake_;
   std::vector<std::unique_ptr<Item>> items_;
   size_t nextItem_ = 0;
-  std::vector<Node*> queue_;  // folders with names for anyone to take
-  std::vector<Node*> open_;   // folders holding a descriptor
-  size_t held_ = 0;           // their number
-  unsigned active_ = 0;       // threads at work (counted out while they look for more)
-  unsigned idle_ = 0;         // threads waiting for work
-  bool closed_ = false;       // nothing more will be added
+  std::vector<Node*> queue_;   // folders with names for anyone to take
+  std::vector<Node*> open_;    // folders holding a descriptor
+  std::vector<Node*> listed_;  // folders with names
+  size_t pending_ = 0;         // their names
+  size_t held_ = 0;            // their number
+  unsigned active_ = 0;        // threads at work (counted out while they look for more)
+  unsigned idle_ = 0;          // threads waiting for work
+  bool closed_ = false;        // nothing more will be added
   bool done_ = false;
 };
 
