@@ -5,7 +5,7 @@
 # would bury every difference), or on tmpfs.
 #
 #   sudo bench/run-trash-bench.sh [--fs ext4|tmpfs|xfs|btrfs] [--quick] [--rounds N]
-#                                 [--only flat|nested|tree|chain|query] [--contenders LIST]
+#                                 [--only flat,nested,tree,chain,query] [--contenders LIST]
 #                                 [--flat N] [--thumbs N] [--baseline PROGRAM]
 #
 # --baseline names another build's trash_bench, whose engine runs as the contender "before".

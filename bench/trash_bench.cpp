@@ -2,7 +2,7 @@
 // same trashes, and the cost of the cached item count. Run through bench/run-trash-bench.sh,
 // which prepares a loop-mounted ext4 file system; see bench/README.md.
 //
-//   trash_bench <work-dir> [--quick] [--rounds N] [--only flat|nested|tree|chain|query]
+//   trash_bench <work-dir> [--quick] [--rounds N] [--only flat,nested,tree,chain,query]
 //               [--contenders ours,floor,before,thumbs,rm -rf,trash-cli,bleachbit] [--flat N]
 //               [--thumbs N] [--baseline PROGRAM]
 //
@@ -652,6 +652,12 @@ void Query(const std::string& work, int flatCount) {
   if (std::system(rm.c_str()) != 0) Die("cleanup");
 }
 
+// --only takes one shape or several, comma-separated.
+bool Picked(const std::string& only, const char* shape) {
+  return only.empty() ||
+         ("," + only + ",").find(std::string(",") + shape + ",") != std::string::npos;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -774,17 +780,17 @@ int main(int argc, char** argv) {
   }
 
   std::printf("trash_bench in %s, %d round(s)\n", work.c_str(), rounds);
-  if (only.empty() || only == "flat")
+  if (Picked(only, "flat"))
     Scenario(work, (std::to_string(flatCount) + " flat one-KiB items").c_str(), Shape::Flat,
              flatCount, rounds, all);
-  if (only.empty() || only == "nested")
+  if (Picked(only, "nested"))
     Scenario(work, "10,000 one-KiB files in nested folders (20 items, 620 folders)", Shape::Nested,
              0, std::max(rounds, 5), all);
-  if (only.empty() || only == "tree")
+  if (Picked(only, "tree"))
     Scenario(work, "a source tree: 100,000 one-KiB files in 5,624 folders, 5 deep (one item)",
              Shape::Tree, 0, rounds, all);
-  if (only.empty() || only == "chain")
+  if (Picked(only, "chain"))
     Scenario(work, "one 10,000-deep folder chain", Shape::Chain, 0, std::max(rounds, 5), all);
-  if (only.empty() || only == "query") Query(work, flatCount);
+  if (Picked(only, "query")) Query(work, flatCount);
   return 0;
 }
