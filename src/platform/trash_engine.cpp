@@ -260,6 +260,7 @@ struct Node {
   int refs = 1;
   bool queued = false;         // where other threads look for names to take
   size_t listedAt = SIZE_MAX;  // its place among the folders with names
+  size_t openAt = SIZE_MAX;    // its place among the folders holding a descriptor
   bool relist = false;         // its names were dropped: read it again once all else is done
   std::vector<ino_t> skip;     // entries that could not be removed, passed over when read again
   bool failed = false;         // something inside stays
@@ -332,15 +333,13 @@ class TreePool {
     wake_.notify_one();
   }
 
-  // Starts the helper threads on what was added; they wait for more until Run.
-  void Start() {
-    for (unsigned i = 1; i < workers_; ++i) {
-      try {
-        threads_.emplace_back([this] { Work(); });
-      } catch (const std::system_error&) {
-        break;  // fewer threads will do
-      }
-    }
+  // The helper threads: at once, or (for a single folder, which may be a chain with nothing to
+  // share, where idle threads only cost) once a folder has names for others to take.
+  void Start(bool now) {
+    if (now)
+      Spawn();
+    else
+      lazy_ = true;
   }
 
   // Nothing more will be added: the calling thread works too, until every folder is done.
@@ -356,6 +355,18 @@ class TreePool {
 
  private:
   enum class Task { kNone, kName, kItem, kVisit, kFinish };
+
+  // Helpers start on what was added; they wait for more until Run's thread ends the pool. Only
+  // ever called by one thread.
+  void Spawn() {
+    for (unsigned i = 1; i < workers_; ++i) {
+      try {
+        threads_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // fewer threads will do
+      }
+    }
+  }
 
   void Join() {
     for (std::thread& t : threads_)
@@ -434,9 +445,10 @@ class TreePool {
         wake_.notify_all();
         return Task::kNone;
       }
+      // Woken by names to take, an item, the end. A stop needs no waking: the threads at work
+      // see it, and the last of them to come here ends the pool.
       ++idle_;
-      // A stop is noticed within a few milliseconds even if nothing else wakes this thread.
-      wake_.wait_for(lock, std::chrono::milliseconds(5));
+      wake_.wait(lock);
       --idle_;
     }
   }
@@ -458,6 +470,21 @@ class TreePool {
       return Task::kName;
     }
     return Task::kNone;
+  }
+
+  // Under the mutex: a folder's descriptor counted in, and out (handed to the caller to close).
+  void Opened(Node* n) {
+    ++held_;
+    n->openAt = open_.size();
+    open_.push_back(n);
+  }
+  Fd Closed(Node* n) {
+    --held_;
+    open_[n->openAt] = open_.back();
+    open_[n->openAt]->openAt = n->openAt;
+    open_.pop_back();
+    n->openAt = SIZE_MAX;
+    return std::move(n->fd);
   }
 
   // Under the mutex: the last name of a folder leaves it with no names to hand out.
@@ -619,16 +646,11 @@ class TreePool {
   void ShedDescriptors() {
     std::vector<Fd> closing;
     std::lock_guard lock(mutex_);
-    for (auto it = open_.begin(); it != open_.end();) {
-      Node* n = *it;
-      if (n->users == 0 && n->fd) {
-        Unqueue(n);
-        closing.push_back(std::move(n->fd));
-        --held_;
-        it = open_.erase(it);
-      } else {
-        ++it;
-      }
+    for (size_t i = open_.size(); i-- > 0;) {
+      Node* n = open_[i];
+      if (n->users != 0) continue;
+      Unqueue(n);
+      closing.push_back(Closed(n));
     }
   }
 
@@ -683,7 +705,7 @@ class TreePool {
 
   // Makes a freshly read folder visible to the others; its reader stands in it.
   void Publish(Node* n, bool listed) {
-    bool wake = false;
+    bool wake = false, share = false;
     {
       std::lock_guard lock(mutex_);
       --n->users;
@@ -699,9 +721,15 @@ class TreePool {
         listed_.push_back(n);
         if (pending_ > kPendingCap) Forget(n);
         wake = Queue(n);
+        share = n->queued;
       }
     }
     if (wake) wake_.notify_all();
+    // While helpers wait to be started, this is the only thread at work.
+    if (share && lazy_) {
+      lazy_ = false;
+      Spawn();
+    }
   }
 
   // Begins a folder of files/. The walk takes time and goes by open descriptors: a folder
@@ -751,15 +779,13 @@ class TreePool {
   // Under the mutex: a folder's descriptor found again. True when others may now take names there.
   bool Install(Node* n, Fd fd) {
     n->fd = std::move(fd);
-    ++held_;
-    open_.push_back(n);
+    Opened(n);
     return Queue(n);
   }
 
   void Held(Node* n) {
     std::lock_guard lock(mutex_);
-    ++held_;
-    open_.push_back(n);
+    Opened(n);
   }
 
   // Into the subfolder `p` of `n` (taken from it, which holds `n`), or removes what stands there
@@ -781,14 +807,11 @@ class TreePool {
       std::lock_guard lock(mutex_);
       --n->users;
       if (err == 0 && child->fd) {
-        ++held_;
-        open_.push_back(child.get());
+        Opened(child.get());
         // Short of descriptors: this one is found again from below when it is needed.
         if (held_ > fdBudget_ && n->users == 0 && n->fd) {
           Unqueue(n);
-          closing = std::move(n->fd);
-          open_.erase(std::find(open_.begin(), open_.end(), n));
-          --held_;
+          closing = Closed(n);
         }
       } else if (err) {
         n->failed = true;
@@ -945,9 +968,7 @@ class TreePool {
     {
       std::lock_guard lock(mutex_);
       if (n->fd) {
-        open_.erase(std::find(open_.begin(), open_.end(), n));
-        --held_;
-        own = std::move(n->fd);
+        own = Closed(n);
       }
     }
     int parentFd = root_.files.get();
@@ -1057,6 +1078,7 @@ class TreePool {
   const size_t fdBudget_;
   const unsigned workers_;
   std::vector<std::thread> threads_;
+  bool lazy_ = false;  // helpers start when there is something to share
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -1214,7 +1236,7 @@ void RemoveBatch(TrashRoot& root, Shared& shared, std::vector<DirEntry>& items) 
   for (const DirEntry& e : items)
     if (e.type == DT_DIR) pool.Add(e);
   // Several folders start at once; a single one waits for the plain items, as it always has.
-  if (folders > 1) pool.Start();
+  if (folders > 1) pool.Start(true);
   {
     // One that turns out to be a folder after all (no type in the listing, or swapped since)
     // goes to the pool.
@@ -1242,7 +1264,7 @@ void RemoveBatch(TrashRoot& root, Shared& shared, std::vector<DirEntry>& items) 
       shared.ItemDone(end);
     }
   }
-  if (folders == 1) pool.Start();
+  if (folders == 1) pool.Start(false);
   pool.Run();
 }
 
