@@ -746,6 +746,14 @@ int main(int argc, char** argv) {
          return !baseline.empty() && Run({baseline, "--empty", trash}, home, &out) &&
                 ParseEmptyReport(out);
        }},
+      {"before+thumbs",
+       [](const std::string& home, const std::string& trash) {
+         std::string out;
+         return !baseline.empty() &&
+                Run({baseline, "--empty", trash, home + "/.cache/thumbnails"}, home, &out) &&
+                ParseEmptyReport(out);
+       },
+       0, BuildThumbnailCache},
       {"thumbs",
        [](const std::string& home, const std::string& trash) {
          // As the shell does it: the cache is read on the deleting side, inside the timing.

@@ -870,9 +870,12 @@ TEST_F(TrashEngine, FoldersSwappedForLinksMidWalkAreNotFollowed) {
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
           files += it->is_regular_file(ec);
         if (ec || files != 20) continue;
+        // In one step, as an attacker would: the name never stands empty.
         const std::string away = outside + "/moved/s" + std::to_string(i);
-        if (rename(s.c_str(), away.c_str()) == 0 &&
-            symlink((outside + "/target").c_str(), s.c_str()) == 0)
+        const std::string link = e.path().string() + "/.link" + std::to_string(i);
+        if (symlink((outside + "/target").c_str(), link.c_str()) == 0 &&
+            renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, s.c_str(), RENAME_EXCHANGE) == 0 &&
+            rename(link.c_str(), away.c_str()) == 0)
           swapped = std::max(swapped, 0) + 1;
       }
     }

@@ -429,14 +429,15 @@ class TreePool {
         }
         continue;
       }
-      if (Task t = TakeQueued(nullptr, stop, n, p); t != Task::kNone) {
-        ++active_;
-        return t;
-      }
+      // A tree of its own first: threads in different trees share no folder's lock.
       if (!stop && nextItem_ < items_.size()) {
         ++active_;
         item = items_[nextItem_++].get();
         return Task::kItem;
+      }
+      if (Task t = TakeQueued(nullptr, stop, n, p); t != Task::kNone) {
+        ++active_;
+        return t;
       }
       if (done_) return Task::kNone;
       if (closed_ && queue_.empty() && active_ == 0 && (stop || nextItem_ == items_.size())) {
@@ -813,7 +814,7 @@ class TreePool {
           Unqueue(n);
           closing = Closed(n);
         }
-      } else if (err) {
+      } else if (err && err != ENOENT) {
         n->failed = true;
         n->skip.push_back(p.ino);
       }
