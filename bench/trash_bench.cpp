@@ -13,11 +13,13 @@
 // bench home, one in twenty of them of trashed files, which the empty deletes.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <malloc.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -325,11 +327,14 @@ int64_t CountThumbnails(const std::string& home) {
   return n;
 }
 
-// Threads the engine empties folders with: the cores this process may use, at most eight.
-unsigned EngineThreads() {
+// Threads the engine empties folders with: the cores this process may use, at most eight (two
+// on btrfs).
+unsigned EngineThreads(const std::string& trash) {
   cpu_set_t set;
   CPU_ZERO(&set);
   unsigned n = sched_getaffinity(0, sizeof set, &set) == 0 ? unsigned(CPU_COUNT(&set)) : 2;
+  struct statfs fs {};
+  if (statfs(trash.c_str(), &fs) == 0 && fs.f_type == BTRFS_SUPER_MAGIC) n = std::min(n, 2u);
   return std::clamp(n, 1u, 8u);
 }
 
@@ -739,7 +744,7 @@ int main(int argc, char** argv) {
          return r.itemsFailed == 0 && r.failures.empty();
        }},
       {"floor", [](const std::string&,
-                   const std::string& trash) { return Floor(EngineThreads()).Empty(trash); }},
+                   const std::string& trash) { return Floor(EngineThreads(trash)).Empty(trash); }},
       {"before",
        [](const std::string& home, const std::string& trash) {
          std::string out;

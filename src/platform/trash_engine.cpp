@@ -14,9 +14,11 @@
 // them; and the order in which a trash is emptied.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -290,11 +292,15 @@ struct Worker {
   Item* owns = nullptr;  // with an observer: the item this thread began and must end
 };
 
-// How many threads empty folders: the cores this process may run on, bounded.
-unsigned WorkerCount() {
+// How many threads empty folders: the cores this process may run on, bounded. On btrfs every
+// change to a subvolume's folders goes through one b-tree, so threads beyond two only spin on
+// its locks (measured: four times the CPU for the same time).
+unsigned WorkerCount(int filesFd) {
   cpu_set_t set;
   CPU_ZERO(&set);
   unsigned n = sched_getaffinity(0, sizeof set, &set) == 0 ? unsigned(CPU_COUNT(&set)) : 2;
+  struct statfs fs {};
+  if (::fstatfs(filesFd, &fs) == 0 && fs.f_type == BTRFS_SUPER_MAGIC) n = std::min(n, 2u);
   return std::clamp(n, 1u, kMaxWorkers);
 }
 
@@ -1233,7 +1239,7 @@ void RemoveBatch(TrashRoot& root, Shared& shared, std::vector<DirEntry>& items) 
             [](const DirEntry& a, const DirEntry& b) { return a.ino < b.ino; });
   size_t folders = 0;
   for (const DirEntry& e : items) folders += e.type == DT_DIR;
-  TreePool pool(shared, root, folders ? WorkerCount() : 1);
+  TreePool pool(shared, root, folders ? WorkerCount(root.files.get()) : 1);
   for (const DirEntry& e : items)
     if (e.type == DT_DIR) pool.Add(e);
   // Several folders start at once; a single one waits for the plain items, as it always has.
