@@ -8,8 +8,8 @@
 #                                 [--only flat,nested,tree,chain,query] [--contenders LIST]
 #                                 [--flat N] [--thumbs N] [--baseline PROGRAM]
 #
-# --baseline names another build's trash_bench, whose engine runs as the contender "before".
-# Needs root (mount), mkfs.xfs / mkfs.btrfs for those file systems, and trash-cli and bleachbit
+# Contenders are ours, the floor and rm -rf unless told. --baseline names another build's
+# trash_bench, whose engine runs as the contender "before". Needs root (mount), mkfs.xfs / mkfs.btrfs for those file systems, and trash-cli and bleachbit
 # when they are among the contenders. BUILD_DIR
 # picks the build directory (default build-bench). IMAGE_DIR is where the sparse image goes (4 GiB;
 # about 10 GiB per million flat items beyond 200,000): /dev/shm by default when it has room (about

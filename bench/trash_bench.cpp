@@ -3,8 +3,8 @@
 // which prepares a loop-mounted ext4 file system; see bench/README.md.
 //
 //   trash_bench <work-dir> [--quick] [--rounds N] [--only flat,nested,tree,chain,query]
-//               [--contenders ours,floor,before,thumbs,rm -rf,trash-cli,bleachbit] [--flat N]
-//               [--thumbs N] [--baseline PROGRAM]
+//               [--contenders ours,floor,before,before+thumbs,thumbs,rm -rf,trash-cli,bleachbit]
+//               [--flat N] [--thumbs N] [--baseline PROGRAM]
 //
 // "floor" is the least any deleter of the same data must do: read a folder, sort by inode,
 // unlink; files/ and info/ on two threads, a folder per task on as many threads as ours. "before"
