@@ -2,29 +2,39 @@
 // same trashes, and the cost of the cached item count. Run through bench/run-trash-bench.sh,
 // which prepares a loop-mounted ext4 file system; see bench/README.md.
 //
-//   trash_bench <work-dir> [--quick] [--rounds N] [--only flat|nested|chain|query]
-//               [--contenders ours,thumbs,rm -rf,trash-cli,bleachbit] [--flat N] [--thumbs N]
+//   trash_bench <work-dir> [--quick] [--rounds N] [--only flat,nested,tree,chain,query]
+//               [--contenders ours,floor,before,before+thumbs,thumbs,rm -rf,trash-cli,bleachbit]
+//               [--flat N] [--thumbs N] [--baseline PROGRAM]
 //
-// "thumbs" is ours with a thumbnail cache of N pictures (20,000 unless told) in the bench home,
-// one in twenty of them of trashed files, which the empty deletes.
+// "floor" is the least any deleter of the same data must do: read a folder, sort by inode,
+// unlink; files/ and info/ on two threads, a folder per task on as many threads as ours. "before"
+// is the engine of another build (`--baseline`, a trash_bench of it), timed inside its own
+// process. "thumbs" is ours with a thumbnail cache of N pictures (20,000 unless told) in the
+// bench home, one in twenty of them of trashed files, which the empty deletes.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <malloc.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,7 +75,28 @@ void WriteInfo(int infoFd, const std::string& item) {
 
 const char kKiB[1024] = {'x'};
 
-enum class Shape { Flat, Nested, Chain };
+enum class Shape { Flat, Nested, Tree, Chain };
+
+// One file of every folder of the tree shape below `dir`: fan-outs per level, files per leaf.
+constexpr int kTreeFanout[] = {4, 5, 5, 5, 10};
+constexpr int kTreeLeafFiles = 20;
+
+void BuildTree(int dirFd, int level) {
+  char name[32];
+  if (level == int(std::size(kTreeFanout))) {
+    for (int f = 0; f < kTreeLeafFiles; ++f) {
+      std::snprintf(name, sizeof name, "file-%02d.c", f);
+      WriteFile(dirFd, name, kKiB, sizeof kKiB);
+    }
+    return;
+  }
+  for (int i = 0; i < kTreeFanout[level]; ++i) {
+    std::snprintf(name, sizeof name, "dir-%d", i);
+    int sub = MkdirAt(dirFd, name);
+    BuildTree(sub, level + 1);
+    close(sub);
+  }
+}
 
 // Builds <home>/.local/share/Trash with files/ and info/ for one shape; returns the trash path.
 std::string BuildTrash(const std::string& home, Shape shape, int flatCount) {
@@ -109,6 +140,14 @@ std::string BuildTrash(const std::string& home, Shape shape, int flatCount) {
         close(da);
       }
       break;
+    case Shape::Tree: {
+      // A trashed source tree: 100,000 files in 5,624 folders, five deep.
+      int top = MkdirAt(files, "source-tree");
+      WriteInfo(info, "source-tree");
+      BuildTree(top, 0);
+      close(top);
+      break;
+    }
     case Shape::Chain: {
       int fd = MkdirAt(files, "chain");
       WriteInfo(info, "chain");
@@ -135,7 +174,9 @@ int64_t CountFiles(const std::string& trash) { return brim::CountTrashItems({tra
 long childMaxRssKiB = -1;
 
 // Runs a program with HOME and XDG_DATA_HOME pointed at the bench home; true on exit status 0.
-bool Run(const std::vector<std::string>& argv, const std::string& home) {
+// What it prints goes to `out` when given.
+bool Run(const std::vector<std::string>& argv, const std::string& home,
+         std::string* out = nullptr) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     if (!std::strncmp(*e, "HOME=", 5) || !std::strncmp(*e, "XDG_DATA_HOME=", 14)) continue;
@@ -151,11 +192,23 @@ bool Run(const std::vector<std::string>& argv, const std::string& home) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  int pipeFd[2] = {-1, -1};
+  if (out && pipe2(pipeFd, O_CLOEXEC) != 0) Die("pipe");
+  if (out)
+    posix_spawn_file_actions_adddup2(&fa, pipeFd[1], 1);
+  else
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid;
   int rc = posix_spawnp(&pid, a[0], &fa, nullptr, a.data(), e.data());
   posix_spawn_file_actions_destroy(&fa);
+  if (out) {
+    close(pipeFd[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(pipeFd[0], buf, sizeof buf)) > 0) out->append(buf, size_t(n));
+    close(pipeFd[0]);
+  }
   if (rc != 0) return false;
   int status = 0;
   rusage usage{};
@@ -234,6 +287,13 @@ int BuildThumbnailCache(const std::string& home, Shape shape) {
     if (i % 20 == 0 && shape == Shape::Flat) {
       std::snprintf(name, sizeof name, "/bench/item-%06d.txt", i);
       path = name;
+    } else if (i % 20 == 0 && shape == Shape::Tree && i / 20 < 100000) {
+      // Leaf folders in order; file-00..19 of each.
+      const int n = i / 20, leaf = n / kTreeLeafFiles;
+      std::snprintf(
+          name, sizeof name, "/bench/source-tree/dir-%d/dir-%d/dir-%d/dir-%d/dir-%d/file-%02d.c",
+          leaf / 1250, leaf / 250 % 5, leaf / 50 % 5, leaf / 10 % 5, leaf % 10, n % kTreeLeafFiles);
+      path = name;
     } else if (i % 20 == 0 && shape == Shape::Nested && i / 20 < 10000) {
       const int n = i / 20;
       std::snprintf(name, sizeof name, "/bench/project-%02d/dir-%d/sub-%d/file-%02d.dat", n / 500,
@@ -266,6 +326,155 @@ int64_t CountThumbnails(const std::string& home) {
   }
   return n;
 }
+
+// Threads the engine empties folders with: the cores this process may use, at most eight (two
+// on btrfs).
+unsigned EngineThreads(const std::string& trash) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  unsigned n = sched_getaffinity(0, sizeof set, &set) == 0 ? unsigned(CPU_COUNT(&set)) : 2;
+  struct statfs fs {};
+  if (statfs(trash.c_str(), &fs) == 0 && fs.f_type == BTRFS_SUPER_MAGIC) n = std::min(n, 2u);
+  return std::clamp(n, 1u, 8u);
+}
+
+// The floor: what any deleter of this data must do and nothing more. No checks, no reports, no
+// stop, descriptors kept open (the limit is raised for the deep chain): read a folder, sort its
+// entries by inode, unlink them; every subfolder is a task for a pool of threads, and a folder
+// goes once the last task inside it is done. info/ is emptied on a thread of its own meanwhile.
+class Floor {
+ public:
+  explicit Floor(unsigned threads) : threads_(threads) {}
+
+  bool Empty(const std::string& trash) {
+    int t = open(trash.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (t < 0) return false;
+    int files = openat(t, "files", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int info = openat(t, "info", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(t);
+    if (files < 0 || info < 0) return false;
+    std::thread infoThread([&] {
+      std::vector<Entry> entries;
+      Read(info, entries);
+      for (const Entry& e : entries) unlinkat(info, e.name.c_str(), 0);
+      close(info);
+    });
+    auto* top = new Task{files, nullptr, {}};
+    Push(top);
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < threads_; ++i) pool.emplace_back([this] { Work(); });
+    Work();
+    for (auto& th : pool) th.join();
+    infoThread.join();
+    return true;
+  }
+
+ private:
+  struct Entry {
+    ino_t ino;
+    unsigned char type;
+    std::string name;
+  };
+  struct Task {
+    int fd;
+    Task* parent;
+    std::string name;
+    std::atomic<int> refs{1};
+  };
+
+  static void Read(int fd, std::vector<Entry>& out) {
+    DIR* d = fdopendir(dup(fd));
+    if (!d) return;
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+        out.push_back({e->d_ino, e->d_type, e->d_name});
+    closedir(d);
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.ino < b.ino; });
+  }
+
+  void Push(Task* t) {
+    {
+      std::lock_guard lock(mutex_);
+      ++outstanding_;
+      tasks_.push_back(t);
+    }
+    wake_.notify_one();
+  }
+
+  void Work() {
+    std::vector<Entry> entries;
+    for (;;) {
+      Task* t;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return !tasks_.empty() || outstanding_ == 0; });
+        if (tasks_.empty()) return;
+        t = tasks_.back();
+        tasks_.pop_back();
+      }
+      // Into one subfolder here, the others for whoever is free.
+      while (t) {
+        entries.clear();
+        Read(t->fd, entries);
+        Task* next = nullptr;
+        for (const Entry& e : entries) {
+          if (e.type != DT_DIR) {
+            unlinkat(t->fd, e.name.c_str(), 0);
+            continue;
+          }
+          int fd = openat(t->fd, e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+          if (fd < 0) continue;
+          t->refs.fetch_add(1);
+          auto* c = new Task{fd, t, e.name};
+          if (next) Push(next);
+          next = c;
+        }
+        Task* done = t;
+        t = next;
+        Release(done);
+      }
+      std::unique_lock lock(mutex_);
+      if (--outstanding_ == 0) wake_.notify_all();
+    }
+  }
+
+  void Release(Task* t) {
+    while (t && t->refs.fetch_sub(1) == 1) {
+      Task* parent = t->parent;
+      close(t->fd);
+      if (parent) unlinkat(parent->fd, t->name.c_str(), AT_REMOVEDIR);
+      delete t;
+      t = parent;
+    }
+  }
+
+  const unsigned threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<Task*> tasks_;
+  int outstanding_ = 0;  // tasks pushed and not yet done
+};
+
+// For a contender timed in its own process: its own time and CPU, in seconds, once it has run.
+double reportedSeconds = -1, reportedCpu = -1;
+
+// "...; 161 ms (cpu 160 ms)" as trash_bench --empty prints it.
+bool ParseEmptyReport(const std::string& text) {
+  auto value = [](const char* p) {
+    char* end = nullptr;
+    double v = std::strtod(p, &end);
+    while (end && *end == ' ') ++end;
+    return end && std::strncmp(end, "ms", 2) == 0 ? v / 1000 : v;
+  };
+  const size_t semi = text.find("; ");
+  const size_t cpu = text.find("(cpu ");
+  if (semi == std::string::npos || cpu == std::string::npos) return false;
+  reportedSeconds = value(text.c_str() + semi + 2);
+  reportedCpu = value(text.c_str() + cpu + 5);
+  return text.rfind("removed ", 0) == 0 && text.find("failed 0") != std::string::npos;
+}
+
+std::string baseline;  // --baseline: another build's trash_bench
 
 struct Contender {
   std::string name;
@@ -311,6 +520,8 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
   std::map<std::string, std::vector<double>> times;
   std::map<std::string, int> failures;
   std::map<std::string, std::vector<double>> memories;  // MiB: growth for ours, max RSS for peers
+  std::map<std::string, std::vector<double>> cpus;
+  std::set<std::string> inProcess;  // memory as growth of this process's peak
   int serial = 0;
   for (int r = 0; r < rounds; ++r) {
     for (size_t k = 0; k < contenders.size(); ++k) {
@@ -322,6 +533,7 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
       const int64_t thumbsBefore = c.prepare ? CountThumbnails(home) : 0;
       int64_t before = CountFiles(trash);
       childMaxRssKiB = -1;
+      reportedSeconds = reportedCpu = -1;
       malloc_trim(0);  // what an earlier run freed must not hide this run's growth
       const bool peakReset = ResetPeakRss();
       const long rss0 = StatusKiB("VmRSS");
@@ -329,7 +541,11 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
       auto t0 = Clock::now();
       bool ok = c.run(home, trash);
       double secs = std::chrono::duration<double>(Clock::now() - t0).count();
-      const double cpu = CpuSeconds() - cpu0;
+      double cpu = CpuSeconds() - cpu0;
+      if (reportedSeconds >= 0) {
+        secs = reportedSeconds;
+        cpu = reportedCpu;
+      }
       // Ours runs in this process: its peak RSS above what the process held before. A peer is a
       // child: its own maximum RSS, from wait4.
       std::string memory;
@@ -343,6 +559,7 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
         std::snprintf(memBuf, sizeof memBuf, "peak RSS +%.1f MiB", grew);
         memory = memBuf;
         memories[c.name].push_back(grew);
+        inProcess.insert(c.name);
       }
       int64_t left = CountFiles(trash);
       if (c.prepare && CountThumbnails(home) != thumbsBefore - doomed) {
@@ -358,6 +575,7 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
                     Seconds(secs).c_str());
       } else {
         times[c.name].push_back(secs);
+        cpus[c.name].push_back(cpu);
         std::printf("  round %d %-10s %s (cpu %s, %s)\n", r + 1, c.name.c_str(),
                     Seconds(secs).c_str(), Seconds(cpu).c_str(), memory.c_str());
       }
@@ -371,8 +589,10 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
     }
   }
   double ours = Median(times[contenders[0].name]);
-  std::printf("  %-10s %10s %8s %10s %12s\n", "median", "time", "x ours", "x rm -rf", "memory");
+  std::printf("  %-10s %10s %10s %8s %8s %10s %16s\n", "median", "time", "cpu", "x ours", "x floor",
+              "x rm -rf", "memory");
   const double rmMedian = Median(times["rm -rf"]);
+  const double floorMedian = Median(times["floor"]);
   for (const Contender& c : contenders) {
     auto& v = times[c.name];
     if (v.empty()) {
@@ -382,10 +602,11 @@ void Scenario(const std::string& work, const char* title, Shape shape, int flatC
     double m = Median(v);
     char mem[48] = "-";
     if (!memories[c.name].empty())
-      std::snprintf(mem, sizeof mem, "%s%.1f MiB",
-                    c.name == "ours" || c.name == "thumbs" ? "+" : "", Median(memories[c.name]));
-    std::printf("  %-10s %10s %8.2f %10.2f %12s%s\n", c.name.c_str(), Seconds(m).c_str(),
-                ours > 0 ? m / ours : 0, rmMedian > 0 ? m / rmMedian : 0, mem,
+      std::snprintf(mem, sizeof mem, "%s%.1f MiB", inProcess.count(c.name) ? "+" : "",
+                    Median(memories[c.name]));
+    std::printf("  %-10s %10s %10s %8.2f %8.2f %10.2f %16s%s\n", c.name.c_str(), Seconds(m).c_str(),
+                Seconds(Median(cpus[c.name])).c_str(), ours > 0 ? m / ours : 0,
+                floorMedian > 0 ? m / floorMedian : 0, rmMedian > 0 ? m / rmMedian : 0, mem,
                 failures[c.name] ? "  (some rounds failed)" : "");
   }
   const auto& thumbs = times["thumbs"];
@@ -436,6 +657,12 @@ void Query(const std::string& work, int flatCount) {
   if (std::system(rm.c_str()) != 0) Die("cleanup");
 }
 
+// --only takes one shape or several, comma-separated.
+bool Picked(const std::string& only, const char* shape) {
+  return only.empty() ||
+         ("," + only + ",").find(std::string(",") + shape + ",") != std::string::npos;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -460,6 +687,8 @@ int main(int argc, char** argv) {
                 (unsigned long long)r.itemsRemoved, (unsigned long long)r.itemsFailed,
                 purge ? (unsigned long long)purge->thumbnailsDeleted() : 0ULL,
                 Seconds(secs).c_str(), Seconds(CpuSeconds() - cpu0).c_str());
+    for (const brim::EmptyFailure& f : r.failures)
+      std::printf("  %s: %s\n", f.path.c_str(), std::strerror(f.error));
     return r.itemsFailed ? 1 : 0;
   }
   if (std::string(argv[1]) == "--build" && (argc == 4 || argc == 5 || argc == 6)) {
@@ -467,6 +696,7 @@ int main(int argc, char** argv) {
     std::string shape = argv[3];
     const Shape s = shape == "chain"    ? Shape::Chain
                     : shape == "nested" ? Shape::Nested
+                    : shape == "tree"   ? Shape::Tree
                                         : Shape::Flat;
     BuildTrash(argv[2], s, argc >= 5 ? std::atoi(argv[4]) : 10000);
     if (argc == 6) {
@@ -494,6 +724,17 @@ int main(int argc, char** argv) {
       pick = argv[++i];
     else if (a == "--thumbs" && i + 1 < argc)
       thumbnailCount = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--baseline" && i + 1 < argc)
+      baseline = argv[++i];
+  }
+  if (pick.empty())
+    pick = baseline.empty() ? "ours,floor,thumbs,rm -rf,trash-cli,bleachbit"
+                            : "ours,floor,before,thumbs,rm -rf,trash-cli,bleachbit";
+  // The floor keeps a descriptor per folder of the deep chain open.
+  rlimit lim{};
+  if (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < 65536) {
+    lim.rlim_cur = std::min<rlim_t>(lim.rlim_max, 65536);
+    (void)setrlimit(RLIMIT_NOFILE, &lim);
   }
 
   std::vector<Contender> all = {
@@ -502,6 +743,22 @@ int main(int argc, char** argv) {
          brim::EmptyResult r = brim::EmptyTrashDirectories({trash});
          return r.itemsFailed == 0 && r.failures.empty();
        }},
+      {"floor", [](const std::string&,
+                   const std::string& trash) { return Floor(EngineThreads(trash)).Empty(trash); }},
+      {"before",
+       [](const std::string& home, const std::string& trash) {
+         std::string out;
+         return !baseline.empty() && Run({baseline, "--empty", trash}, home, &out) &&
+                ParseEmptyReport(out);
+       }},
+      {"before+thumbs",
+       [](const std::string& home, const std::string& trash) {
+         std::string out;
+         return !baseline.empty() &&
+                Run({baseline, "--empty", trash, home + "/.cache/thumbnails"}, home, &out) &&
+                ParseEmptyReport(out);
+       },
+       0, BuildThumbnailCache},
       {"thumbs",
        [](const std::string& home, const std::string& trash) {
          // As the shell does it: the cache is read on the deleting side, inside the timing.
@@ -536,14 +793,17 @@ int main(int argc, char** argv) {
   }
 
   std::printf("trash_bench in %s, %d round(s)\n", work.c_str(), rounds);
-  if (only.empty() || only == "flat")
+  if (Picked(only, "flat"))
     Scenario(work, (std::to_string(flatCount) + " flat one-KiB items").c_str(), Shape::Flat,
              flatCount, rounds, all);
-  if (only.empty() || only == "nested")
+  if (Picked(only, "nested"))
     Scenario(work, "10,000 one-KiB files in nested folders (20 items, 620 folders)", Shape::Nested,
              0, std::max(rounds, 5), all);
-  if (only.empty() || only == "chain")
+  if (Picked(only, "tree"))
+    Scenario(work, "a source tree: 100,000 one-KiB files in 5,624 folders, 5 deep (one item)",
+             Shape::Tree, 0, rounds, all);
+  if (Picked(only, "chain"))
     Scenario(work, "one 10,000-deep folder chain", Shape::Chain, 0, std::max(rounds, 5), all);
-  if (only.empty() || only == "query") Query(work, flatCount);
+  if (Picked(only, "query")) Query(work, flatCount);
   return 0;
 }

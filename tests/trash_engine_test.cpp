@@ -1,6 +1,7 @@
 // The deletion engine on real trashes: what it removes, what it must never touch, and how it
 // reports what it could not remove. When run as root, each case empties the trash as user nobody
 // (so permissions are real) and some cases add a real mount inside the trash.
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -247,6 +248,43 @@ const SafetyCase kCases[] = {
        EXPECT_EQ(o.removed, 2u);
        EXPECT_EQ(o.failed, 0u);
      }},
+    // A record that is a folder cannot be removed with its item: one report, not one for the
+    // item and another for an orphan.
+    {"RecordThatIsAFolder", false,
+     [](Env& e) {
+       AddItem(e.trash, "odd", nullptr, /*withInfo=*/false);
+       MkDirs(I(e, "odd"));
+       WriteFile(I(e, "odd") + "/inside");
+       SetOld(I(e, "odd"));
+     },
+     [](Env& e, const Outcome& o) {
+       EXPECT_FALSE(Exists(F(e, "odd")));
+       EXPECT_TRUE(Exists(I(e, "odd") + "/inside"));
+       ASSERT_EQ(o.failures.size(), 1u);
+       EXPECT_EQ(o.failures[0].path, I(e, "odd"));
+     }},
+    // info/ on another file system than the trash: its records are out of reach, so the items
+    // stay with them rather than go and leave them behind.
+    {"RecordsOnAnotherFileSystem", true,
+     [](Env& e) {
+       MkDirs(e.trash + "/files");
+       BindMount(e, "", e.trash + "/info", "tmpfs");
+       AddItem(e.trash, "plain");
+       AddItem(e.trash, "folder", [](const std::string& p) {
+         MkDirs(p + "/sub");
+         WriteFile(p + "/sub/f");
+       });
+       GiveTo(e.root, kNobody);
+     },
+     [](Env& e, const Outcome& o) {
+       ExpectListed(e, "plain");
+       ExpectListed(e, "folder");
+       EXPECT_TRUE(Exists(F(e, "folder/sub/f")));
+       EXPECT_EQ(o.removed, 0u);
+       ASSERT_EQ(o.failures.size(), 1u);
+       EXPECT_EQ(o.failures[0].error, EXDEV);
+       EXPECT_EQ(o.failures[0].path, e.trash + "/info");
+     }},
     {"UnremovableItemsStayListed", true,
      [](Env& e) {
        for (int i = 0; i < 30; ++i)
@@ -377,6 +415,8 @@ struct Recorder : brim::EmptyObserver {
   std::map<std::string, std::thread::id> threadOf;
   bool threadsMixed = false;  // one item's calls came from more than one thread
   std::function<void(const std::string& item)> onBegin;
+  const std::atomic<bool>* stop = nullptr;  // when set: items ended once it was
+  size_t endedAfterStop = 0;
   std::function<void(const std::string& item, const std::string& rel)> onRemoved;
 
   void itemBegins(const std::string& trash, const std::string& item) override {
@@ -400,6 +440,7 @@ struct Recorder : brim::EmptyObserver {
   void itemEnds(const std::string&, const std::string& item, bool wholly) override {
     std::lock_guard lock(mutex);
     ended[item] = wholly;
+    if (stop && *stop) ++endedAfterStop;
     SameThread(item);
   }
 
@@ -475,9 +516,12 @@ TEST_F(TrashEngine, AStopWhileTheObserverIsSlowLeavesEveryItemWhole) {
   control.progress = [&](uint64_t n) {
     if (n == 1000) cancel = true;
   };
+  rec.stop = &cancel;
   brim::EmptyResult r = brim::EmptyTrashDirectories({trash_}, control);
   EXPECT_TRUE(r.cancelled);
   EXPECT_EQ(r.itemsRemoved, 1000u);
+  // What the stop waits for: the follower is at most a lag and a chunk behind (512 and 64).
+  EXPECT_LE(rec.endedAfterStop, 512u + 64u);
   EXPECT_FALSE(rec.threadsMixed);
   EXPECT_THAT(rec.beganWithoutInfo, ::testing::IsEmpty());
   int left = 0;
@@ -568,7 +612,10 @@ TEST_P(TrashVanishing, WhatVanishesCountsAsRemoved) {
       struct stat st {};
       if (lstat(e.path().c_str(), &st) != 0 || st.st_ino != itemStat.st_ino) continue;
       found = true;
-      std::filesystem::remove_all(*c.takeAway ? e.path() / c.takeAway : e.path());
+      // Other threads of the engine remove entries under it meanwhile: whatever is gone first
+      // is no error here either.
+      std::error_code ec;
+      std::filesystem::remove_all(*c.takeAway ? e.path() / c.takeAway : e.path(), ec);
     }
     EXPECT_TRUE(found) << "the item is not in files/ under any name";
   };
@@ -630,13 +677,18 @@ TEST_F(TrashEngine, AFolderRestoredDuringTheWalkIsNotFollowed) {
 struct StopCase {
   const char* name;
   std::function<void(const std::string& item)> make;
-  const char* trigger;  // the removal (relative path suffix) at which the stop comes
+  const char* trigger;       // the removal (relative path suffix) at which the stop comes
+  size_t afterRemovals = 0;  // or the stop comes after this many removals
 };
 
-void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name << " (at " << c.trigger << ")"; }
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << c.name << " (at " << (c.afterRemovals ? std::to_string(c.afterRemovals) : c.trigger)
+      << ")";
+}
 
 const StopCase kStops[] = {
-    {"OneWideFolder", [](const std::string& p) { ManyFiles(p, 5000); }, "f100"},
+    // Where one name falls in the inode order depends on free inodes: counted, not named.
+    {"OneWideFolder", [](const std::string& p) { ManyFiles(p, 5000); }, "", 100},
     {"DeepChain", [](const std::string& p) { MakeChain(p, 400); }, "bottom"},
     {"NestedFolders",
      [](const std::string& p) {
@@ -655,7 +707,10 @@ TEST_P(TrashStops, InsideTheWalkAndTheItemStaysListed) {
   size_t removedAtStop = 0;
   rec.onRemoved = [&](const std::string&, const std::string& rel) {
     const std::string t = c.trigger;
-    if (cancel || rel.size() < t.size() || rel.compare(rel.size() - t.size(), t.size(), t) != 0)
+    if (cancel) return;
+    if (c.afterRemovals
+            ? rec.removed["big"].size() < c.afterRemovals
+            : rel.size() < t.size() || rel.compare(rel.size() - t.size(), t.size(), t) != 0)
       return;
     cancel = true;
     removedAtStop = rec.removed["big"].size();
@@ -678,5 +733,297 @@ TEST_P(TrashStops, InsideTheWalkAndTheItemStaysListed) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrashStops, ::testing::ValuesIn(kStops),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Folders shared out over threads ----
+
+// Trees that keep several threads busy at once: folders of folders, wide and deep, with plain
+// items beside them.
+void ManyTrees(const std::string& trash, int items) {
+  for (int i = 0; i < items; ++i)
+    AddItem(trash, "tree" + std::to_string(i), [](const std::string& p) {
+      for (int a = 0; a < 6; ++a) {
+        const std::string d = p + "/a" + std::to_string(a);
+        ManyFiles(d, 15);
+        for (int b = 0; b < 4; ++b) ManyFiles(d + "/b" + std::to_string(b), 15);
+      }
+      MakeChain(p + "/deep", 40);
+    });
+  for (int i = 0; i < 100; ++i) AddItem(trash, "plain" + std::to_string(i));
+}
+
+// Every item is whole or gone with its record, and nothing is left under a name of ours.
+void ExpectWholeOrGone(const std::string& trash, const std::vector<std::string>& names,
+                       size_t* gone = nullptr) {
+  size_t n = 0;
+  for (const std::string& name : names) {
+    const bool file = Exists(trash + "/files/" + name);
+    EXPECT_EQ(file, Exists(trash + "/info/" + name + ".trashinfo")) << name;
+    n += !file;
+  }
+  for (const auto& e : std::filesystem::directory_iterator(trash + "/files"))
+    EXPECT_EQ(e.path().filename().string().rfind(".brimvale-", 0), std::string::npos)
+        << e.path() << " left under a name of ours";
+  if (gone) *gone = n;
+}
+
+std::vector<std::string> TreeNames(int items) {
+  std::vector<std::string> names;
+  for (int i = 0; i < items; ++i) names.push_back("tree" + std::to_string(i));
+  for (int i = 0; i < 100; ++i) names.push_back("plain" + std::to_string(i));
+  return names;
+}
+
+// A stop at any moment: with an observer (an item's calls from one thread, the others' removals
+// waiting for it), after a number of removals; without one, after a delay. Either way every item
+// is whole or gone with its record, an item's calls stay on one thread, a partly removed tree
+// is listed again under its own name, and little is removed once the stop is seen.
+struct PoolStop {
+  bool observer;
+  int at;  // removals told, or microseconds
+};
+
+class TrashPoolStops : public TrashEngine, public ::testing::WithParamInterface<PoolStop> {};
+
+TEST_P(TrashPoolStops, LeaveEveryItemWholeOrGone) {
+  const PoolStop c = GetParam();
+  constexpr int kTrees = 12;
+  ManyTrees(trash_, kTrees);
+  std::atomic<bool> cancel{false};
+  Recorder rec;
+  std::atomic<size_t> told{0};
+  std::map<std::string, size_t> toldAtStop;  // per item
+  rec.onRemoved = [&](const std::string&, const std::string&) {
+    if (++told != size_t(c.at) || cancel.exchange(true)) return;
+    std::lock_guard lock(rec.mutex);
+    for (const auto& [item, paths] : rec.removed) toldAtStop[item] = paths.size();
+  };
+  brim::EmptyControl control;
+  control.cancel = &cancel;
+  if (c.observer) control.observer = &rec;
+  std::thread stopper;
+  if (!c.observer)
+    stopper = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::microseconds(c.at));
+      cancel = true;
+    });
+  brim::EmptyResult r = brim::EmptyTrashDirectories({trash_}, control);
+  if (stopper.joinable()) stopper.join();
+  EXPECT_TRUE(r.failures.empty()) << Describe(r);
+  EXPECT_EQ(r.itemsFailed, 0u);
+  size_t gone = 0;
+  ExpectWholeOrGone(trash_, TreeNames(kTrees), &gone);
+  EXPECT_EQ(gone, r.itemsRemoved);
+  if (c.observer) {
+    ASSERT_TRUE(cancel.load()) << "the stop never came";
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(rec.threadsMixed);
+    EXPECT_THAT(rec.beganWithoutInfo, ::testing::IsEmpty());
+    for (const auto& [item, wholly] : rec.ended)
+      EXPECT_EQ(wholly, !Exists(trash_ + "/files/" + item)) << item;
+    // Per item: what other threads removed before the stop, still to be told, and what each
+    // removes before it sees the stop.
+    for (const auto& [item, paths] : rec.removed)
+      EXPECT_LE(paths.size(), toldAtStop[item] + 64) << item;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, TrashPoolStops,
+                         ::testing::Values(PoolStop{true, 1}, PoolStop{true, 40},
+                                           PoolStop{true, 700}, PoolStop{true, 2500},
+                                           PoolStop{false, 0}, PoolStop{false, 2000},
+                                           PoolStop{false, 15000}),
+                         [](const auto& info) {
+                           return std::string(info.param.observer ? "Told" : "Timed") +
+                                  std::to_string(info.param.at);
+                         });
+
+// Folders not yet entered are swapped for links to a folder outside while the others are walked:
+// whichever thread comes to them removes the link and never enters what it leads to.
+TEST_F(TrashEngine, FoldersSwappedForLinksMidWalkAreNotFollowed) {
+  const std::string outside = scratch_.path() + "/outside";
+  ManyFiles(outside + "/target", 50);
+  MkDirs(outside + "/moved");
+  AddItem(trash_, "tree", [](const std::string& p) {
+    for (int i = 0; i < 64; ++i) ManyFiles(p + "/s" + std::to_string(i) + "/inner", 20);
+  });
+  for (int i = 0; i < 3; ++i)
+    AddItem(trash_, "other" + std::to_string(i), [](const std::string& p) {
+      for (int k = 0; k < 16; ++k) ManyFiles(p + "/q" + std::to_string(k), 20);
+    });
+  struct stat top {};
+  ASSERT_EQ(lstat((trash_ + "/files/tree").c_str(), &top), 0);
+  Recorder rec;
+  int swapped = 0;
+  rec.onRemoved = [&](const std::string& item, const std::string&) {
+    if (item != "tree" || swapped) return;
+    swapped = -1;
+    // Under whatever name the item is walked.
+    for (const auto& e : std::filesystem::directory_iterator(trash_ + "/files")) {
+      struct stat st {};
+      if (lstat(e.path().c_str(), &st) != 0 || st.st_ino != top.st_ino) continue;
+      for (int i = 0; i < 64; ++i) {
+        const std::string s = e.path().string() + "/s" + std::to_string(i);
+        // Entered already (or being entered: the count races the walk and may fail).
+        std::error_code ec;
+        size_t files = 0;
+        for (auto it = std::filesystem::recursive_directory_iterator(s, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+          files += it->is_regular_file(ec);
+        if (ec || files != 20) continue;
+        // In one step, as an attacker would: the name never stands empty.
+        const std::string away = outside + "/moved/s" + std::to_string(i);
+        const std::string link = e.path().string() + "/.link" + std::to_string(i);
+        if (symlink((outside + "/target").c_str(), link.c_str()) == 0 &&
+            renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, s.c_str(), RENAME_EXCHANGE) == 0 &&
+            rename(link.c_str(), away.c_str()) == 0)
+          swapped = std::max(swapped, 0) + 1;
+      }
+    }
+  };
+  brim::EmptyControl control;
+  control.observer = &rec;
+  brim::EmptyResult r = brim::EmptyTrashDirectories({trash_}, control);
+  ASSERT_GT(swapped, 0) << "nothing was swapped before it was entered";
+  EXPECT_EQ(FilesBelow(outside + "/target"), 50u) << "a link was followed";
+  EXPECT_TRUE(r.failures.empty()) << Describe(r);
+  EXPECT_EQ(r.itemsRemoved, 4u);
+  EXPECT_EQ(brim::CountTrashItems({trash_}), 0);
+  EXPECT_FALSE(rec.threadsMixed);
+}
+
+size_t CountEntries(const char* dir) {
+  return size_t(std::distance(std::filesystem::directory_iterator(dir),
+                              std::filesystem::directory_iterator()));
+}
+
+// A scratch folder on tmpfs when there is one: big trees are quick to make and remove there.
+struct ShmScratch {
+  std::string dir;
+  explicit ShmScratch(const std::string& fallback) : dir(fallback) {
+    char tmpl[] = "/dev/shm/brim-trash-test.XXXXXX";
+    if (mkdtemp(tmpl)) dir = tmpl;
+  }
+  ~ShmScratch() {
+    if (dir.rfind("/dev/shm/", 0) == 0) std::filesystem::remove_all(dir);
+  }
+};
+
+void ManyFolders(int dirFd, int n) {
+  for (int i = 0; i < n; ++i) ASSERT_EQ(mkdirat(dirFd, std::to_string(i).c_str(), 0700), 0);
+}
+
+// More subfolder names waiting than the walk keeps (65,536): folders forget their lists and are
+// read again once the rest inside them is done. Every folder is entered once, and all go.
+TEST_F(TrashEngine, AForgottenListIsReadAgain) {
+  ShmScratch base(scratch_.path());
+  const std::string trash = base.dir + "/Trash";
+  AddItem(trash, "wide", [](const std::string& p) {
+    // 40,000 folders, the first of them (entered first, lowest inode) with 40,000 more.
+    MkDirs(p);
+    int fd = open(p.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ManyFolders(fd, 40000);
+    int first = openat(fd, "0", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(first, 0);
+    ManyFolders(first, 40000);
+    close(first);
+    close(fd);
+  });
+  Recorder rec;
+  std::atomic<size_t> calls{0};
+  rec.onRemoved = [&](const std::string&, const std::string&) { ++calls; };
+  brim::EmptyControl control;
+  control.observer = &rec;
+  brim::EmptyResult r = brim::EmptyTrashDirectories({trash}, control);
+  EXPECT_TRUE(r.failures.empty()) << Describe(r);
+  EXPECT_EQ(r.itemsRemoved, 1u);
+  EXPECT_EQ(calls.load(), 80001u) << "a folder was entered twice or missed";
+  EXPECT_EQ(rec.removed["wide"].size(), 80001u);
+  EXPECT_EQ(brim::CountTrashItems({trash}), 0);
+}
+
+// A tree of 100,000 folders (ten at each of five levels, one file in each) beside a 10,000-deep
+// chain: descriptors and threads stay bounded while they are removed, and none is left after.
+TEST_F(TrashEngine, DescriptorsAndThreadsStayBoundedOnAHundredThousandFolders) {
+  ShmScratch base(scratch_.path());
+  const std::string trash = base.dir + "/Trash";
+  AddItem(trash, "huge", [](const std::string& p) {
+    MkDirs(p);
+    std::function<void(int, int)> make = [&](int fd, int level) {
+      for (int i = 0; i < 10; ++i) {
+        const std::string n = std::to_string(i);
+        ASSERT_EQ(mkdirat(fd, n.c_str(), 0700), 0);
+        int sub = openat(fd, n.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(sub, 0);
+        close(openat(sub, "f", O_CREAT | O_WRONLY, 0600));
+        if (level < 4) make(sub, level + 1);
+        close(sub);
+      }
+    };
+    int top = open(p.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(top, 0);
+    make(top, 0);
+    close(top);
+  });
+  AddItem(trash, "chain", [](const std::string& p) { MakeChain(p, 10000); });
+  const size_t fds0 = CountEntries("/proc/self/fd"), threads0 = CountEntries("/proc/self/task");
+  std::atomic<size_t> seen{0};
+  size_t maxFds = 0, maxThreads = 0;
+  std::mutex sampling;  // the two items are told on their own threads
+  Recorder rec;
+  rec.onRemoved = [&](const std::string&, const std::string& rel) {
+    // Also at the chain's bottom, where the walk is deepest.
+    if (++seen % 2000 && !rel.ends_with("bottom")) return;
+    std::lock_guard lock(sampling);
+    maxFds = std::max(maxFds, CountEntries("/proc/self/fd"));
+    maxThreads = std::max(maxThreads, CountEntries("/proc/self/task"));
+  };
+  brim::EmptyControl control;
+  control.observer = &rec;
+  brim::EmptyResult r = brim::EmptyTrashDirectories({trash}, control);
+  EXPECT_TRUE(r.failures.empty()) << Describe(r);
+  EXPECT_EQ(r.itemsRemoved, 2u);
+  EXPECT_GT(seen.load(), 200000u);
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1) {
+    EXPECT_GT(maxThreads, threads0) << "the folders were not shared out";
+  }
+  EXPECT_LE(maxThreads, threads0 + 8);
+  // The walk's bound, each thread's folder in hand, and the count's own descriptor.
+  EXPECT_LE(maxFds, fds0 + 256 + 2 * 8 + 4);
+  EXPECT_EQ(CountEntries("/proc/self/task"), threads0) << "a thread was left behind";
+  EXPECT_EQ(CountEntries("/proc/self/fd"), fds0) << "a descriptor was left open";
+}
+
+// A tree that cannot be wholly removed gets its name back, never over a name taken meanwhile:
+// an empty folder trashed under the same name during the walk stays what that name holds.
+TEST_F(TrashEngine, TheNameGivenBackNeverReplacesOneTakenMeanwhile) {
+  AddItem(trash_, "dup", [](const std::string& p) { ManyFiles(p + "/inner", 200); });
+  std::atomic<bool> cancel{false};
+  Recorder rec;
+  ino_t newcomer = 0;
+  rec.onRemoved = [&](const std::string&, const std::string&) {
+    if (cancel) return;
+    struct stat st {};
+    const std::string again = trash_ + "/files/dup";
+    if (mkdir(again.c_str(), 0700) == 0 && lstat(again.c_str(), &st) == 0) newcomer = st.st_ino;
+    cancel = true;
+  };
+  brim::EmptyControl control;
+  control.observer = &rec;
+  control.cancel = &cancel;
+  brim::EmptyResult r = brim::EmptyTrashDirectories({trash_}, control);
+  ASSERT_NE(newcomer, 0u) << "the name was not free during the walk";
+  struct stat st {};
+  ASSERT_EQ(lstat((trash_ + "/files/dup").c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, newcomer) << "the newcomer was replaced";
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_TRUE(std::any_of(r.failures.begin(), r.failures.end(), [](const brim::EmptyFailure& f) {
+    return f.error == EEXIST;
+  })) << Describe(r);
+  // The partly emptied tree is still there, under the name it was walked by.
+  EXPECT_GT(FilesBelow(trash_ + "/files"), 0u);
+  EXPECT_TRUE(Exists(trash_ + "/info/dup.trashinfo"));
+}
 
 }  // namespace

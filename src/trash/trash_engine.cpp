@@ -7,25 +7,38 @@
 // mounts are never entered, the walk is iterative with a bounded number of open descriptors, and a
 // failure is recorded and passed over. Another program emptying the same trash at the same time
 // is expected: whatever vanishes under the walk counts as removed.
+//
+// In order: the system-call helpers; the walk of one folder tree (a folder at a time, shared out
+// over a pool of threads sized to the machine, since a folder's entries share its lock but
+// different folders do not); the follower that finishes plain items behind the thread unlinking
+// them; and the order in which a trash is emptied.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "base/unique_fd.h"
@@ -38,16 +51,24 @@ namespace {
 using trash_detail::DirEntry;
 
 constexpr size_t kMaxFailures = 20;
-// Open descriptors kept per walk; deeper ancestors are closed and found again through "..".
-constexpr size_t kFdWindow = 32;
-// Subfolder names waiting along the current path; beyond this, ancestors forget their lists
-// and read their folder again on the way back, so memory stays near one folder's worth.
-constexpr size_t kPendingCap = 65536;
 // Entries of one folder read and removed at a time (rm's fts reads 100,000): beyond a few
 // thousand the inode order gains little, and memory stays a few MiB whatever the folder holds.
 constexpr size_t kItemBatch = 65536;
-// Entries removed between two looks at the cancel flag: a few microseconds of work.
-constexpr unsigned kCancelStride = 64;
+// Threads emptying folders at most. Folders are handed out one at a time, so more threads only
+// help while there are that many folders in reach; past eight the kernel's locks on the shared
+// inode tables cost more than the threads bring.
+constexpr unsigned kMaxWorkers = 8;
+// Open folder descriptors the walk keeps at most (fewer under a low descriptor limit); beyond
+// that a folder's descriptor is closed once a thread goes below it, and found again through ".."
+// on the way back up.
+constexpr size_t kMaxHeldFds = 256;
+// Subfolder names waiting to be entered, over all folders; beyond this, folders forget their lists
+// and read their folder again once everything else in them is done, so memory stays near one
+// folder's worth whatever the tree.
+constexpr size_t kPendingCap = 65536;
+// With an observer, removals made in an item by another thread than the one that began it, told
+// by that one, at most this many waiting: a stop is told at most this far behind.
+constexpr size_t kEventLag = 32;
 // Plain items of a batch worth a second thread that finishes them (see InfoFollower); below
 // this, starting it costs more than it saves.
 constexpr size_t kFollowFrom = 64;
@@ -56,8 +77,6 @@ constexpr size_t kFollowFrom = 64;
 // a stop comes (a few milliseconds here, more on a slow disk).
 constexpr size_t kFollowChunk = 64;
 constexpr size_t kFollowLag = 512;
-// Fresh starts of one item's walk after another program removed the path under it.
-constexpr int kMaxRestarts = 8;
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 using Fd = UniqueFd;
@@ -74,7 +93,7 @@ struct Identity {
 // One helper per system call, one convention: 0 on success, else the errno value. A removal
 // that meets ENOENT succeeds: an entry another program removed first is as gone as ours.
 
-int OpenDirAt(int dirFd, const char* name, Fd& out) {
+[[nodiscard]] int OpenDirAt(int dirFd, const char* name, Fd& out) {
   int fd = ::openat(dirFd, name, kDirFlags);
   if (fd < 0) return errno;
   out = Fd(fd);
@@ -82,27 +101,27 @@ int OpenDirAt(int dirFd, const char* name, Fd& out) {
 }
 
 // A handle on the folder itself that cannot read it: enough to check it and change its mode.
-int OpenPathAt(int dirFd, const char* name, Fd& out) {
+[[nodiscard]] int OpenPathAt(int dirFd, const char* name, Fd& out) {
   int fd = ::openat(dirFd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return errno;
   out = Fd(fd);
   return 0;
 }
 
-int UnlinkAt(int dirFd, const char* name) {
+[[nodiscard]] int UnlinkAt(int dirFd, const char* name) {
   return ::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT ? 0 : errno;
 }
 
-int RemoveDirAt(int dirFd, const char* name) {
+[[nodiscard]] int RemoveDirAt(int dirFd, const char* name) {
   return ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT ? 0 : errno;
 }
 
 // Never replaces: a name that is taken stays with what holds it.
-int RenameAt(int dirFd, const char* from, const char* to) {
+[[nodiscard]] int RenameAt(int dirFd, const char* from, const char* to) {
   return ::renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 
-int StatFd(int fd, Identity& id) {
+[[nodiscard]] int StatFd(int fd, Identity& id) {
   struct statx stx;
   if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW,
               STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_MNT_ID, &stx) != 0)
@@ -116,14 +135,14 @@ int StatFd(int fd, Identity& id) {
   return 0;
 }
 
-int StatAt(int dirFd, const char* name, struct stat& st) {
+[[nodiscard]] int StatAt(int dirFd, const char* name, struct stat& st) {
   return ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
-int ChmodFd(int fd, mode_t mode) { return ::fchmod(fd, mode) == 0 ? 0 : errno; }
+[[nodiscard]] int ChmodFd(int fd, mode_t mode) { return ::fchmod(fd, mode) == 0 ? 0 : errno; }
 
 // fchmod refuses O_PATH descriptors; the /proc link reaches the same inode, never a link's target.
-int ChmodPathFd(int pathFd, mode_t mode) {
+[[nodiscard]] int ChmodPathFd(int pathFd, mode_t mode) {
   char procPath[64];
   std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", pathFd);
   return ::chmod(procPath, mode) == 0 ? 0 : errno;
@@ -136,8 +155,10 @@ bool SameMount(const Identity& a, const Identity& b) {
 }
 
 // Our own folder without full access for us: give ourselves u+rwx so it can be emptied.
+// A failure shows when the folder is read.
 void EnsureOwnerAccess(int fd, const Identity& id, uid_t me) {
-  if (id.uid == me && (id.mode & S_IRWXU) != S_IRWXU) ChmodFd(fd, (id.mode & 07777) | S_IRWXU);
+  if (id.uid == me && (id.mode & S_IRWXU) != S_IRWXU)
+    (void)ChmodFd(fd, (id.mode & 07777) | S_IRWXU);
 }
 
 // How one item ended.
@@ -151,10 +172,12 @@ struct Shared {
   EmptyResult result;
   uint64_t done = 0;
   std::atomic<bool> stopped{false};  // cancelled with work left
+  std::atomic<bool> broken{false};   // a thread ran out of memory: wind down as for a stop
 
   explicit Shared(const EmptyControl& c) : control(c), observer(c.observer) {}
 
   bool Cancelled() {
+    if (broken.load(std::memory_order_relaxed)) return true;
     if (!control.cancel || !control.cancel->load(std::memory_order_relaxed)) return false;
     stopped.store(true, std::memory_order_relaxed);
     return true;
@@ -175,6 +198,15 @@ struct Shared {
     ++done;
     if (control.progress) control.progress(done);
   }
+  // What escaped a thread: reported, and the rest of the work winds down.
+  void Broke(const std::string& where, const std::exception* e) {
+    if (e) qCInfo(lcTrash) << "worker stopped:" << e->what();
+    broken.store(true);
+    try {
+      Fail(where, e ? ENOMEM : EIO);
+    } catch (...) {
+    }
+  }
 };
 
 // One trash directory being emptied: its descriptors and the file system it lives on.
@@ -185,112 +217,425 @@ struct TrashRoot {
   Fd files;
   Fd info;
   bool filesMissing = false;
+  bool infoMissing = false;
 };
 
-// Removes items (files, links, whole trees) inside one trash. One per thread.
-class Remover {
- public:
-  Remover(Shared& shared, const TrashRoot& root) : shared_(shared), root_(root), me_(geteuid()) {}
+// Ends one item: its .trashinfo goes only with the item itself, so a survivor stays listed.
+void FinishItem(TrashRoot& root, Shared& shared, const std::string& name, End end) {
+  if (end == End::kRemoved && root.info) {
+    std::string info = name + ".trashinfo";
+    if (int err = UnlinkAt(root.info.get(), info.c_str()))
+      shared.Fail(root.path + "/info/" + info, err);
+  }
+  if (shared.observer) shared.observer->itemEnds(root.path, name, end == End::kRemoved);
+}
 
-  // Removes `name` (an entry of files/, of the type its listing gave).
-  End RemoveItem(const std::string& name, unsigned char type) {
-    item_ = &name;
-    if (type != DT_DIR) {
-      int err = UnlinkAt(root_.files.get(), name.c_str());
-      if (err == 0) {
-        Removed("");
-        return End::kRemoved;
-      }
-      // EISDIR: it is (or has just become) a folder. Linux answers EISDIR for a folder.
-      if (err != EISDIR) {
-        shared_.Fail(PathOf(name), err);
-        return End::kKept;
-      }
+// ---- The walk: folders of one trash emptied a folder at a time by a pool of threads ----
+//
+// Each folder being emptied is a Node. The thread that opens a folder reads it, unlinks every
+// entry that is not a folder, keeps the list of its subfolders, and goes on into one of them;
+// idle threads take the other names. A folder is removed by whichever thread finishes the last
+// thing inside it, which then goes on in the folder above. Nothing is followed by path: a name is
+// only ever opened relative to its parent's descriptor, without following links, and never on
+// another mount.
+
+struct Pending {
+  ino_t ino;
+  std::string name;
+};
+
+struct Item;
+
+// A folder being emptied. The pool's mutex guards everything here but the fields fixed at its
+// opening (parent, item, name, id) and what its opener writes before anyone else sees it.
+struct Node {
+  Node* parent = nullptr;  // null: the item's own folder, in files/
+  Item* item = nullptr;
+  std::string name;  // in the parent (the name walked under for the item's own folder)
+  Identity id;
+  Fd fd;                       // closed when descriptors run short, found again from below
+  int users = 1;               // threads using fd outside the mutex (first its reader)
+  std::vector<Pending> names;  // subfolders listed and not yet taken; ascending inode from the back
+  // 1 while it has names to hand out (or is still being read), one per subfolder taken and not
+  // yet finished, and one per thread standing in it. At 0 nothing more in it can be removed,
+  // and it may be gone the moment the mutex is let go: a thread touches only a folder it holds.
+  int refs = 1;
+  bool queued = false;         // where other threads look for names to take
+  size_t listedAt = SIZE_MAX;  // its place among the folders with names
+  size_t openAt = SIZE_MAX;    // its place among the folders holding a descriptor
+  bool relist = false;         // its names were dropped: read it again once all else is done
+  std::vector<ino_t> skip;     // entries that could not be removed, passed over when read again
+  bool failed = false;         // something inside stays
+  bool stopped = false;        // a stop came inside
+};
+
+// A folder of files/ being removed. With an observer, its calls come from the thread that began
+// it (the observer may keep per-thread state): removals another thread makes wait here for it.
+struct Item {
+  explicit Item(const DirEntry& e) : entry(e) {}
+  const DirEntry& entry;
+  std::string walked;
+  const void* owner = nullptr;  // the worker that began it
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::string> events;  // relative paths removed, in order
+  bool done = false;
+  End end = End::kKept;
+};
+
+// One thread's state in the pool.
+struct Worker {
+  std::string rel;  // the current folder relative to its item, a slash after each name
+  std::vector<DirEntry> entries;
+  std::unique_ptr<char[]> dirBuf =
+      std::make_unique_for_overwrite<char[]>(trash_detail::DirStream::kDirBufSize);
+  Item* owns = nullptr;  // with an observer: the item this thread began and must end
+};
+
+// How many threads empty folders: the cores this process may run on, bounded. On btrfs every
+// change to a subvolume's folders goes through one b-tree, so threads beyond two only spin on
+// its locks (measured: four times the CPU for the same time).
+unsigned WorkerCount(int filesFd) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  unsigned n = sched_getaffinity(0, sizeof set, &set) == 0 ? unsigned(CPU_COUNT(&set)) : 2;
+  struct statfs fs {};
+  if (::fstatfs(filesFd, &fs) == 0 && fs.f_type == BTRFS_SUPER_MAGIC) n = std::min(n, 2u);
+  return std::clamp(n, 1u, kMaxWorkers);
+}
+
+// Descriptors the walk may keep: well inside the process's limit, which tests and some
+// sessions keep low, leaving room for each thread's folder in hand.
+size_t HeldFdBudget(unsigned workers) {
+  rlimit lim{};
+  size_t soft = getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY
+                    ? size_t(lim.rlim_cur)
+                    : 1024;
+  size_t spare = soft > 64 ? (soft - 32) / 2 : soft / 4;
+  spare = spare > 2 * workers ? spare - 2 * workers : 1;
+  return std::clamp<size_t>(spare, 1, kMaxHeldFds);
+}
+
+class TreePool {
+ public:
+  TreePool(Shared& shared, TrashRoot& root, unsigned workers)
+      : shared_(shared),
+        root_(root),
+        observer_(shared.observer),
+        me_(geteuid()),
+        fdBudget_(HeldFdBudget(workers)),
+        workers_(workers) {}
+  ~TreePool() { Join(); }
+  TreePool(const TreePool&) = delete;
+  TreePool& operator=(const TreePool&) = delete;
+
+  // A folder of files/ to remove; `e` outlives the pool.
+  void Add(const DirEntry& e) {
+    {
+      std::lock_guard lock(mutex_);
+      items_.push_back(std::make_unique<Item>(e));
+      if (idle_ == 0) return;
     }
-    return RemoveTree(name);
+    wake_.notify_one();
+  }
+
+  // The helper threads: at once, or (for a single folder, which may be a chain with nothing to
+  // share, where idle threads only cost) once a folder has names for others to take.
+  void Start(bool now) {
+    if (now)
+      Spawn();
+    else
+      lazy_ = true;
+  }
+
+  // Nothing more will be added: the calling thread works too, until every folder is done.
+  void Run() {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    wake_.notify_all();
+    Work();
+    Join();
   }
 
  private:
-  struct Pending {
-    ino_t ino;
-    std::string name;
-  };
-  struct Frame {
-    Fd fd;
-    Identity id;
-    std::string name;              // in the parent
-    std::vector<Pending> subdirs;  // still to enter
-    std::vector<ino_t> skip;       // entries that could not be removed
-    bool listed = false;
-    bool rescan = false;  // read before: start again from the top
-    bool failed = false;
-  };
-  // Where one step of a walk leaves it.
-  enum class Step { kGoOn, kRemoved, kKept, kStopped, kLostPath };
+  enum class Task { kNone, kName, kItem, kVisit, kFinish };
+
+  // Helpers start on what was added; they wait for more until Run's thread ends the pool. Only
+  // ever called by one thread.
+  void Spawn() {
+    for (unsigned i = 1; i < workers_; ++i) {
+      try {
+        threads_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // fewer threads will do
+      }
+    }
+  }
+
+  void Join() {
+    for (std::thread& t : threads_)
+      if (t.joinable()) t.join();
+    threads_.clear();
+  }
+
+  void Work() {
+    {
+      std::lock_guard lock(mutex_);
+      ++active_;
+    }
+    Worker w;
+    for (;;) {
+      // Nothing may escape a thread: it would end the program in the middle of an empty.
+      try {
+        Node* n = nullptr;
+        Pending p;
+        Item* item = nullptr;
+        const Task task = Next(w, n, p, item);
+        if (task == Task::kNone) return;
+        if (task == Task::kItem) {
+          StartItem(w, *item);
+        } else if (task == Task::kFinish) {
+          FinishTree(w, *item);
+        } else {
+          if (observer_) RelOf(n, w.rel);
+          Continue(w, task == Task::kVisit ? n : Descend(w, n, p));
+        }
+      } catch (const std::exception& e) {
+        shared_.Broke(root_.path + "/files", &e);
+      } catch (...) {
+        shared_.Broke(root_.path + "/files", nullptr);
+      }
+    }
+  }
+
+  // The next thing for this thread to do; waits while others work and there is nothing to take.
+  Task Next(Worker& w, Node*& n, Pending& p, Item*& item) {
+    std::unique_lock lock(mutex_);
+    if (!w.owns) --active_;
+    for (;;) {
+      const bool stop = shared_.Cancelled();
+      if (w.owns) {
+        // With an observer this thread ends what it began before it takes anything else. Once a
+        // thread has failed, what it held may never finish: the item is ended as stopped.
+        if (shared_.broken.load(std::memory_order_relaxed)) {
+          item = w.owns;
+          std::lock_guard itemLock(item->mutex);
+          item->end = End::kStopped;
+          return Task::kFinish;
+        }
+        if (Task t = TakeQueued(w.owns, stop, n, p); t != Task::kNone) return t;
+        lock.unlock();
+        const bool done = WaitOwned(w);
+        lock.lock();
+        if (done) {
+          item = w.owns;
+          return Task::kFinish;
+        }
+        continue;
+      }
+      // A tree of its own first: threads in different trees share no folder's lock.
+      if (!stop && nextItem_ < items_.size()) {
+        ++active_;
+        item = items_[nextItem_++].get();
+        return Task::kItem;
+      }
+      if (Task t = TakeQueued(nullptr, stop, n, p); t != Task::kNone) {
+        ++active_;
+        return t;
+      }
+      if (done_) return Task::kNone;
+      if (closed_ && queue_.empty() && active_ == 0 && (stop || nextItem_ == items_.size())) {
+        done_ = true;
+        lock.unlock();
+        wake_.notify_all();
+        return Task::kNone;
+      }
+      // Woken by names to take, an item, the end. A stop needs no waking: the threads at work
+      // see it, and the last of them to come here ends the pool.
+      ++idle_;
+      wake_.wait(lock);
+      --idle_;
+    }
+  }
+
+  // A name from a folder where others may take them (of `only` when given). After a stop the
+  // names are dropped instead, and the thread stands in the folder (holding what they held) to
+  // finish it if nothing else is inside.
+  Task TakeQueued(const Item* only, bool stop, Node*& n, Pending& p) {
+    for (size_t i = queue_.size(); i-- > 0;) {
+      Node* q = queue_[i];
+      if (only && q->item != only) continue;
+      n = q;
+      if (stop) {
+        DropNames(q);
+        q->stopped = true;
+        return Task::kVisit;
+      }
+      TakeName(q, p);
+      return Task::kName;
+    }
+    return Task::kNone;
+  }
+
+  // Under the mutex: a folder's descriptor counted in, and out (handed to the caller to close).
+  void Opened(Node* n) {
+    ++held_;
+    n->openAt = open_.size();
+    open_.push_back(n);
+  }
+  Fd Closed(Node* n) {
+    --held_;
+    open_[n->openAt] = open_.back();
+    open_[n->openAt]->openAt = n->openAt;
+    open_.pop_back();
+    n->openAt = SIZE_MAX;
+    return std::move(n->fd);
+  }
+
+  // Under the mutex: the last name of a folder leaves it with no names to hand out.
+  void TakeName(Node* n, Pending& p) {
+    p = std::move(n->names.back());
+    n->names.pop_back();
+    --pending_;
+    ++n->users;
+    if (n->names.empty()) {
+      Unqueue(n);
+      Unlist(n);
+    } else {
+      ++n->refs;
+    }
+  }
+
+  // Under the mutex: a folder's names, dropped (after a stop, or to save memory).
+  void DropNames(Node* n) {
+    pending_ -= n->names.size();
+    std::vector<Pending>().swap(n->names);
+    Unqueue(n);
+    Unlist(n);
+  }
+
+  void Unlist(Node* n) {
+    if (n->listedAt == SIZE_MAX) return;
+    listed_[n->listedAt] = listed_.back();
+    listed_[n->listedAt]->listedAt = n->listedAt;
+    listed_.pop_back();
+    n->listedAt = SIZE_MAX;
+  }
+
+  // Under the mutex: too many names waiting. Every other folder that someone will come back to
+  // (a thread stands in it, or a subfolder is still being emptied) forgets its list.
+  void Forget(const Node* keep) {
+    for (size_t i = listed_.size(); i-- > 0;) {
+      Node* m = listed_[i];
+      if (m == keep || m->refs < 2) continue;
+      DropNames(m);
+      m->relist = true;
+      --m->refs;
+    }
+  }
+
+  void Unqueue(Node* n) {
+    if (!n->queued) return;
+    n->queued = false;
+    queue_.erase(std::find(queue_.begin(), queue_.end(), n));
+  }
+
+  // Under the mutex: others may take names from a folder that has more than one left.
+  bool Queue(Node* n) {
+    if (n->queued || n->names.size() < 2 || !n->fd) return false;
+    n->queued = true;
+    queue_.push_back(n);
+    return idle_ > 0;
+  }
+
+  // The folder's path relative to its item, a slash after each name.
+  static void RelOf(const Node* n, std::string& out) {
+    out.clear();
+    std::vector<const std::string*> names;
+    for (; n && n->parent; n = n->parent) names.push_back(&n->name);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+      out += **it;
+      out += '/';
+    }
+  }
 
   // For reports: the item under the name it is listed by, whatever name it is walked under.
-  std::string PathOf(const std::string& leaf) const {
-    std::string p = root_.path + "/files";
-    if (stack_.empty()) return p + "/" + *item_;
-    p += "/" + *item_;
-    for (size_t i = 1; i < stack_.size(); ++i) p += "/" + stack_[i].name;
+  std::string PathOf(const Node* n, const std::string& leaf) const {
+    std::string rel;
+    RelOf(n, rel);
+    std::string p = root_.path + "/files/" + n->item->entry.name;
+    if (!rel.empty()) p += "/" + rel.substr(0, rel.size() - 1);
     return leaf.empty() ? p : p + "/" + leaf;
   }
 
-  // `leaf` in the current folder, relative to the item (the first frame). Kept as the walk goes
-  // down and up, so a deep tree costs no more per entry than its path's length.
-  const std::string& RelativePath(const std::string& leaf) {
-    relPath_.assign(relDir_);
-    relPath_ += leaf;
-    return relPath_;
-  }
+  // ---- telling the observer ----
 
-  void Push(Frame&& f) {
-    if (!stack_.empty()) {
-      relDir_ += f.name;
-      relDir_ += '/';
+  void Tell(Worker& w, Item& item, std::string rel) {
+    if (!observer_) return;
+    if (item.owner == &w) {
+      Drain(item);
+      observer_->entryRemoved(root_.path, item.entry.name, rel);
+      return;
     }
-    stack_.push_back(std::move(f));
-  }
-  Frame Pop() {
-    Frame f = std::move(stack_.back());
-    stack_.pop_back();
-    if (!stack_.empty()) relDir_.resize(relDir_.size() - f.name.size() - 1);
-    return f;
+    std::unique_lock lock(item.mutex);
+    item.changed.wait(lock, [&] { return item.events.size() < kEventLag; });
+    item.events.push_back(std::move(rel));
+    lock.unlock();
+    item.changed.notify_all();
   }
 
-  void Removed(const std::string& relativePath) {
-    if (shared_.observer) shared_.observer->entryRemoved(root_.path, *item_, relativePath);
+  // The owner tells what others removed.
+  void Drain(Item& item) {
+    std::deque<std::string> batch;
+    for (;;) {
+      {
+        std::lock_guard lock(item.mutex);
+        if (item.events.empty()) return;
+        batch.swap(item.events);
+      }
+      item.changed.notify_all();
+      for (const std::string& rel : batch)
+        observer_->entryRemoved(root_.path, item.entry.name, rel);
+      batch.clear();
+    }
   }
 
-  void Fail(Frame& f, ino_t ino, const std::string& name, int err) {
-    shared_.Fail(PathOf(name), err);
-    f.failed = true;
-    f.skip.push_back(ino);
+  // The owner with nothing of its item to take: tells what others remove there until it is done.
+  bool WaitOwned(Worker& w) {
+    Item& item = *w.owns;
+    {
+      std::unique_lock lock(item.mutex);
+      item.changed.wait_for(lock, std::chrono::milliseconds(1),
+                            [&] { return !item.events.empty() || item.done; });
+    }
+    Drain(item);
+    std::lock_guard lock(item.mutex);
+    return item.done;
   }
+
+  // ---- one folder ----
 
   // Our own folder that we may not read or search: give ourselves u+rwx. The change is made
   // through an O_PATH descriptor, so it lands on the folder that was checked, never on a link.
-  bool GrantAccess(int parentFd, const std::string& name) {
+  [[nodiscard]] int GrantAccess(int parentFd, const std::string& name) {
     Fd p;
     Identity id;
-    if (OpenPathAt(parentFd, name.c_str(), p) != 0 || StatFd(p.get(), id) != 0) return false;
-    if (!S_ISDIR(id.mode) || id.uid != me_ || !SameMount(id, root_.id)) return false;
-    return ChmodPathFd(p.get(), (id.mode & 07777) | S_IRWXU) == 0;
-  }
-
-  void ShedDescriptors() {
-    for (size_t i = 0; i + 1 < stack_.size(); ++i) stack_[i].fd.reset();
+    if (int err = OpenPathAt(parentFd, name.c_str(), p)) return err;
+    if (int err = StatFd(p.get(), id)) return err;
+    if (!S_ISDIR(id.mode) || id.uid != me_ || !SameMount(id, root_.id)) return EACCES;
+    return ChmodPathFd(p.get(), (id.mode & 07777) | S_IRWXU);
   }
 
   // Opens a folder to empty it: never through a link, never into another mount.
-  int OpenDir(int parentFd, const std::string& name, Frame& out) {
+  [[nodiscard]] int OpenDir(int parentFd, const std::string& name, Node& out) {
     int err = OpenDirAt(parentFd, name.c_str(), out.fd);
     if (err == EMFILE || err == ENFILE) {
       ShedDescriptors();
       err = OpenDirAt(parentFd, name.c_str(), out.fd);
     }
-    if (err == EACCES && GrantAccess(parentFd, name))
+    if (err == EACCES && GrantAccess(parentFd, name) == 0)
       err = OpenDirAt(parentFd, name.c_str(), out.fd);
     if (err == 0) err = StatFd(out.fd.get(), out.id);
     if (err == 0 && !SameMount(out.id, root_.id)) err = EXDEV;
@@ -303,285 +648,461 @@ class Remover {
     return 0;
   }
 
+  // Out of descriptors all the same (others of the process hold them): every folder's that no
+  // thread uses is closed, to be found again from below.
+  void ShedDescriptors() {
+    std::vector<Fd> closing;
+    std::lock_guard lock(mutex_);
+    for (size_t i = open_.size(); i-- > 0;) {
+      Node* n = open_[i];
+      if (n->users != 0) continue;
+      Unqueue(n);
+      closing.push_back(Closed(n));
+    }
+  }
+
   // Reads a folder, removes everything in it that is not a folder (in inode order, which keeps
-  // the inode table walk sequential), and lists the subfolders still to enter. False when
-  // stopped.
-  bool Scan(Frame& f) {
+  // the inode table walk sequential), and lists its subfolders. False when stopped. Nobody else
+  // sees the folder yet.
+  bool Scan(Worker& w, Node& n, bool again = false) {
+    trash_detail::DirStream stream(n.fd.get(), w.dirBuf.get());
     // Only a second reading can meet entries that failed before.
-    const bool skipping = f.rescan && !f.skip.empty();
-    if (skipping) std::sort(f.skip.begin(), f.skip.end());
-    trash_detail::DirStream stream(f.fd.get(), dirBuf_.get());
-    int err = f.rescan ? stream.Rewind() : 0;
-    f.listed = f.rescan = true;
-    unsigned sinceCheck = 0;
+    const bool skipping = again && !n.skip.empty();
+    if (skipping) std::sort(n.skip.begin(), n.skip.end());
+    int err = again ? stream.Rewind() : 0;
     while (err == 0) {
-      err = stream.Next(entries_, kItemBatch, shared_.control.cancel);
-      if (err || entries_.empty()) break;
-      std::sort(entries_.begin(), entries_.end(),
+      err = stream.Next(w.entries, kItemBatch, shared_.control.cancel);
+      if (err || w.entries.empty()) break;
+      std::sort(w.entries.begin(), w.entries.end(),
                 [](const DirEntry& a, const DirEntry& b) { return a.ino < b.ino; });
-      for (DirEntry& e : entries_) {
-        if (++sinceCheck == kCancelStride) {
-          sinceCheck = 0;
-          if (shared_.Cancelled()) {
-            entries_.clear();
-            return false;
-          }
+      for (DirEntry& e : w.entries) {
+        if (shared_.Cancelled()) {
+          w.entries.clear();
+          return false;
         }
-        if (skipping && std::binary_search(f.skip.begin(), f.skip.end(), e.ino)) continue;
+        if (skipping && std::binary_search(n.skip.begin(), n.skip.end(), e.ino)) continue;
         if (e.type != DT_DIR) {
-          int uerr = UnlinkAt(f.fd.get(), e.name.c_str());
+          const int uerr = UnlinkAt(n.fd.get(), e.name.c_str());
           if (uerr == 0) {
-            if (shared_.observer) Removed(RelativePath(e.name));
+            if (observer_) Tell(w, *n.item, w.rel + e.name);
             continue;
           }
           if (uerr != EISDIR) {
-            Fail(f, e.ino, e.name, uerr);
+            shared_.Fail(PathOf(&n, e.name), uerr);
+            n.failed = true;
+            n.skip.push_back(e.ino);
             continue;
           }
         }
-        f.subdirs.push_back({e.ino, std::move(e.name)});
+        n.names.push_back({e.ino, std::move(e.name)});
       }
     }
-    entries_.clear();
+    w.entries.clear();
     if (err == ECANCELED) return !shared_.Cancelled();
     // ENOENT: the folder was removed under us, so nothing is left in it.
     if (err && err != ENOENT) {
-      shared_.Fail(PathOf(""), err);
-      f.failed = true;
+      shared_.Fail(PathOf(&n, ""), err);
+      n.failed = true;
     }
-    // Entered from the back, in ascending inode order.
-    std::sort(f.subdirs.begin(), f.subdirs.end(),
+    // Taken from the back, in ascending inode order.
+    std::sort(n.names.begin(), n.names.end(),
               [](const Pending& a, const Pending& b) { return a.ino > b.ino; });
-    pending_ += f.subdirs.size();
-    if (pending_ > kPendingCap) {
-      for (size_t i = 0; i + 1 < stack_.size(); ++i) {
-        pending_ -= stack_[i].subdirs.size();
-        std::vector<Pending>().swap(stack_[i].subdirs);
-        stack_[i].listed = false;
-      }
-    }
     return true;
   }
 
-  // Goes down into the next subfolder of the current one, or removes what stands there instead.
-  void EnterNext() {
-    Frame& f = stack_.back();
-    Pending next = std::move(f.subdirs.back());
-    f.subdirs.pop_back();
-    --pending_;
-    Frame child;
-    int err = OpenDir(f.fd.get(), next.name, child);
-    if (err == 0) {
-      if (stack_.size() >= kFdWindow) stack_[stack_.size() - kFdWindow].fd.reset();
-      Push(std::move(child));  // `f` is not used past this point
-      return;
-    }
-    if (err == ENOENT) return;  // removed by someone else since the listing
-    if (err == ENOTDIR || err == ELOOP) {
-      // Swapped for a file or a link since it was listed: remove that instead, unfollowed.
-      err = UnlinkAt(f.fd.get(), next.name.c_str());
-      if (err == 0) {
-        if (shared_.observer) Removed(RelativePath(next.name));
-        return;
+  // Makes a freshly read folder visible to the others; its reader stands in it.
+  void Publish(Node* n, bool listed) {
+    bool wake = false, share = false;
+    {
+      std::lock_guard lock(mutex_);
+      --n->users;
+      if (!listed) {
+        n->stopped = true;
+        n->names.clear();
+      }
+      // With nothing to hand out, what the listing held is now the reader's.
+      if (!n->names.empty()) {
+        ++n->refs;
+        pending_ += n->names.size();
+        n->listedAt = listed_.size();
+        listed_.push_back(n);
+        if (pending_ > kPendingCap) Forget(n);
+        wake = Queue(n);
+        share = n->queued;
       }
     }
-    Fail(f, next.ino, next.name, err);
+    if (wake) wake_.notify_all();
+    // While helpers wait to be started, this is the only thread at work.
+    if (share && lazy_) {
+      lazy_ = false;
+      Spawn();
+    }
+  }
+
+  // Begins a folder of files/. The walk takes time and goes by open descriptors: a folder
+  // restored (moved out of the trash) meanwhile would take the walk with it to its restored
+  // place. So the folder is first renamed to a name of ours, where a restore cannot find it, and
+  // given its name back if it is not wholly removed, so that it stays listed.
+  void StartItem(Worker& w, Item& item) {
+    const std::string& name = item.entry.name;
+    if (observer_) {
+      w.owns = &item;
+      item.owner = &w;
+      observer_->itemBegins(root_.path, name);
+    }
+    w.rel.clear();
+    static std::atomic<unsigned> serial{0};
+    const std::string staged =
+        ".brimvale-emptying-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    item.walked = name;
+    const int err = RenameAt(root_.files.get(), name.c_str(), staged.c_str());
+    if (err == 0) {
+      item.walked = staged;
+    } else if (err == ENOENT) {
+      return EndItem(w, item, End::kRemoved);  // removed (or restored) by someone else
+    }  // otherwise (a mount point, a file system without the call): walked where it is
+    auto top = std::make_unique<Node>();
+    top->item = &item;
+    int oerr = OpenDir(root_.files.get(), item.walked, *top);
+    if (oerr == ENOENT) return EndItem(w, item, End::kRemoved);
+    if (oerr == ENOTDIR || oerr == ELOOP) {
+      // Swapped for a file or a link since it was listed: remove that instead.
+      oerr = UnlinkAt(root_.files.get(), item.walked.c_str());
+      if (oerr == 0) {
+        Tell(w, item, std::string());
+        return EndItem(w, item, End::kRemoved);
+      }
+    }
+    if (oerr) {
+      shared_.Fail(root_.path + "/files/" + name, oerr);
+      return EndItem(w, item, End::kKept);
+    }
+    Node* n = top.release();
+    Held(n);
+    Publish(n, Scan(w, *n));
+    Continue(w, n);
+  }
+
+  // Under the mutex: a folder's descriptor found again. True when others may now take names there.
+  bool Install(Node* n, Fd fd) {
+    n->fd = std::move(fd);
+    Opened(n);
+    return Queue(n);
+  }
+
+  void Held(Node* n) {
+    std::lock_guard lock(mutex_);
+    Opened(n);
+  }
+
+  // Into the subfolder `p` of `n` (taken from it, which holds `n`), or removes what stands there
+  // instead. Returns the folder the thread now stands in: the subfolder, or `n` again.
+  Node* Descend(Worker& w, Node* n, Pending& p) {
+    auto child = std::make_unique<Node>();
+    child->parent = n;
+    child->item = n->item;
+    int err = OpenDir(n->fd.get(), p.name, *child);
+    if (err == ENOTDIR || err == ELOOP) {
+      // Swapped for a file or a link since it was listed: remove that instead, unfollowed.
+      err = UnlinkAt(n->fd.get(), p.name.c_str());
+      if (err == 0 && observer_) Tell(w, *n->item, w.rel + p.name);
+    }
+    // ENOENT: removed by someone else since the listing.
+    if (err && err != ENOENT) shared_.Fail(PathOf(n, p.name), err);
+    Fd closing;
+    {
+      std::lock_guard lock(mutex_);
+      --n->users;
+      if (err == 0 && child->fd) {
+        Opened(child.get());
+        // Short of descriptors: this one is found again from below when it is needed.
+        if (held_ > fdBudget_ && n->users == 0 && n->fd) {
+          Unqueue(n);
+          closing = Closed(n);
+        }
+      } else if (err && err != ENOENT) {
+        n->failed = true;
+        n->skip.push_back(p.ino);
+      }
+    }
+    closing.reset();
+    if (!child->fd) return n;
+    if (observer_) {
+      w.rel += p.name;
+      w.rel += '/';
+    }
+    Node* c = child.release();
+    Publish(c, Scan(w, *c));
+    return c;
+  }
+
+  // From `n` (which the thread holds) on: into its next subfolder, or, once nothing else is
+  // inside, removes it and goes up.
+  void Continue(Worker& w, Node* n) {
+    for (;;) {
+      Pending p;
+      bool finished = false, wake = false;
+      {
+        std::unique_lock lock(mutex_);
+        if (!n->names.empty() && shared_.Cancelled()) {
+          DropNames(n);
+          n->stopped = true;
+          --n->refs;
+        }
+        if (!n->names.empty() && !n->fd) {
+          // Closed to save descriptors, and not found again from below.
+          lock.unlock();
+          Fd fd;
+          const int err = Reach(n, fd);
+          if (err && err != ENOENT) shared_.Fail(PathOf(n, ""), err);
+          lock.lock();
+          wake = err == 0 && !n->fd && Install(n, std::move(fd));
+          if (err && !n->names.empty()) {
+            // ENOENT: removed under us with everything in it.
+            if (err != ENOENT) n->failed = true;
+            DropNames(n);
+            --n->refs;
+          }
+          lock.unlock();
+          if (wake) wake_.notify_all();
+          continue;
+        }
+        if (n->names.empty()) {
+          finished = --n->refs == 0;
+        } else {
+          // What this thread held on `n` goes to the subfolder it takes.
+          TakeName(n, p);
+          --n->refs;
+        }
+      }
+      if (!p.name.empty()) {
+        n = Descend(w, n, p);
+        continue;
+      }
+      if (!finished) return;  // others are inside; the last one out finishes it
+      // After a stop nothing more is removed, not even an emptied folder.
+      if (shared_.Cancelled()) n->stopped = true;
+      if (n->relist && !n->stopped && Relist(w, n)) continue;
+      Node* parent = n->parent;
+      if (!Complete(w, n)) return;
+      n = parent;  // holding what `n` held on it
+    }
+  }
+
+  // A folder that forgot its list, now with nothing else inside being emptied (the thread holds
+  // it alone): read again, passing over what could not be removed. False when it is gone.
+  bool Relist(Worker& w, Node* n) {
+    n->relist = false;
+    if (!n->fd) {
+      Fd fd;
+      const int err = Reach(n, fd);
+      if (err) {
+        if (err != ENOENT) {
+          shared_.Fail(PathOf(n, ""), err);
+          n->failed = true;
+        }
+        return false;
+      }
+      std::lock_guard lock(mutex_);
+      (void)Install(n, std::move(fd));  // nothing to hand out yet
+    }
+    {
+      std::lock_guard lock(mutex_);
+      n->refs = 1;
+      n->users = 1;
+    }
+    Publish(n, Scan(w, *n, true));
+    return true;
   }
 
   // The parent's descriptor, closed to save descriptors, found again through "..". It must be
   // the same folder: if the tree was moved while we were inside it, stop rather than guess.
-  int ReopenParent(const Frame& child, Frame& parent) {
+  [[nodiscard]] static int ReopenParent(int childFd, const Identity& parent, Fd& out) {
     Fd fd;
-    int err = OpenDirAt(child.fd.get(), "..", fd);
+    if (int err = OpenDirAt(childFd, "..", fd)) return err;
     Identity id;
-    if (err == 0) err = StatFd(fd.get(), id);
-    if (err == 0 && (id.dev != parent.id.dev || id.ino != parent.id.ino)) err = ESTALE;
-    if (err == 0) parent.fd = std::move(fd);
+    if (int err = StatFd(fd.get(), id)) return err;
+    if (id.dev != parent.dev || id.ino != parent.ino) return ESTALE;
+    out = std::move(fd);
+    return 0;
+  }
+
+  // A folder whose descriptor is closed, from the nearest folder above with one open, a name at
+  // a time, each the folder that was there before. ENOENT: it is gone.
+  [[nodiscard]] int Reach(Node* target, Fd& out) {
+    std::vector<Node*> down;
+    Node* base = nullptr;
+    int fd = root_.files.get();
+    {
+      std::lock_guard lock(mutex_);
+      for (Node* x = target; x; x = x->parent) {
+        if (x->fd) {
+          base = x;
+          ++x->users;
+          fd = x->fd.get();
+          break;
+        }
+        down.push_back(x);
+      }
+    }
+    Fd cur;
+    int err = 0;
+    for (auto it = down.rbegin(); it != down.rend() && err == 0; ++it) {
+      Fd next;
+      Identity id;
+      err = OpenDirAt(fd, (*it)->name.c_str(), next);
+      if (err == 0) err = StatFd(next.get(), id);
+      if (err == 0 && (id.dev != (*it)->id.dev || id.ino != (*it)->id.ino)) err = ESTALE;
+      if (err == 0) {
+        cur = std::move(next);
+        fd = cur.get();
+      }
+    }
+    if (base) {
+      std::lock_guard lock(mutex_);
+      --base->users;
+    }
+    if (err == 0) out = std::move(cur);
     return err;
   }
 
-  // The current folder holds nothing more we can remove: remove it from its parent.
-  Step Leave() {
-    Frame done = Pop();
-    if (stack_.empty()) {
-      done.fd.reset();
-      if (done.failed) return Step::kKept;
-      if (int err = RemoveDirAt(root_.files.get(), done.name.c_str())) {
-        shared_.Fail(PathOf(""), err);
-        return Step::kKept;
-      }
-      Removed("");
-      return Step::kRemoved;
-    }
-    Frame& parent = stack_.back();
-    if (!parent.fd) {
-      int err = ReopenParent(done, parent);
-      // ENOENT: our folder was removed under us; its parent can only be found from the top.
-      if (err == ENOENT) return Step::kLostPath;
-      if (err) {
-        Push(std::move(done));
-        shared_.Fail(PathOf(""), err);
-        return Step::kKept;
+  // `n` holds nothing more we can remove: removes it from its parent (unless something inside
+  // stays). False when `n` was the item itself; else the thread now holds the parent.
+  bool Complete(Worker& w, Node* n) {
+    std::unique_ptr<Node> done(n);
+    Node* const parent = n->parent;
+    Fd own;
+    {
+      std::lock_guard lock(mutex_);
+      if (n->fd) {
+        own = Closed(n);
       }
     }
-    done.fd.reset();
-    if (!done.failed) {
-      int err = RemoveDirAt(parent.fd.get(), done.name.c_str());
+    int parentFd = root_.files.get();
+    bool parentGone = false, usingParent = false;
+    if (parent) {
+      {
+        std::lock_guard lock(mutex_);
+        if (parent->fd) {
+          ++parent->users;
+          usingParent = true;
+          parentFd = parent->fd.get();
+        }
+      }
+      if (!usingParent) {
+        Fd fd;
+        int err = own ? ReopenParent(own.get(), parent->id, fd) : ENOENT;
+        // ENOENT: this folder was removed under us; its parent is found from above.
+        if (err == ENOENT) err = Reach(parent, fd);
+        bool wake = false;
+        {
+          std::lock_guard lock(mutex_);
+          if (err == 0) {
+            if (!parent->fd) wake = Install(parent, std::move(fd));
+            ++parent->users;
+            usingParent = true;
+            parentFd = parent->fd.get();
+          }
+        }
+        if (wake) wake_.notify_all();
+        if (err == ENOENT) {
+          parentGone = true;  // and this folder with it
+        } else if (err) {
+          shared_.Fail(PathOf(parent, ""), err);
+          n->failed = true;
+        }
+      }
+    }
+    own.reset();
+    bool removed = false;
+    if (!n->failed && !n->stopped) {
+      int err = parentGone ? 0 : RemoveDirAt(parentFd, n->name.c_str());
+      // Swapped for a link or a file while we were inside: that goes instead, unfollowed.
+      if (err == ENOTDIR) err = UnlinkAt(parentFd, n->name.c_str());
       if (err == 0) {
-        if (shared_.observer) Removed(RelativePath(done.name));
-        return Step::kGoOn;
+        removed = true;
+        if (observer_)
+          Tell(w, *n->item, parent ? w.rel.substr(0, w.rel.size() - 1) : std::string());
+      } else {
+        shared_.Fail(PathOf(n, ""), err);
       }
-      shared_.Fail(PathOf(done.name), err);
     }
-    parent.failed = true;
-    parent.skip.push_back(done.id.ino);
-    return Step::kGoOn;
+    if (observer_ && parent) w.rel.resize(w.rel.size() - n->name.size() - 1);
+    if (!parent) {
+      EndItem(w, *n->item, n->stopped ? End::kStopped : removed ? End::kRemoved : End::kKept);
+      return false;
+    }
+    std::lock_guard lock(mutex_);
+    if (!removed) {
+      (n->stopped ? parent->stopped : parent->failed) = true;
+      parent->skip.push_back(n->id.ino);
+    }
+    if (usingParent) --parent->users;
+    return true;
   }
 
-  // One depth-first pass over the folder `name` in files/, without recursion.
-  Step Walk(const std::string& name) {
-    Frame top;
-    int err = OpenDir(root_.files.get(), name, top);
-    if (err == ENOENT) return Step::kRemoved;
-    if (err == ENOTDIR || err == ELOOP) {
-      // Swapped for a file or a link since it was listed: remove that instead.
-      err = UnlinkAt(root_.files.get(), name.c_str());
-      if (err == 0) {
-        Removed("");
-        return Step::kRemoved;
+  // The item's folder is finished: ended here, or by the thread that began it.
+  void EndItem(Worker& w, Item& item, End end) {
+    if (observer_ && item.owner != &w) {
+      {
+        std::lock_guard lock(item.mutex);
+        item.done = true;
+        item.end = end;
       }
+      item.changed.notify_all();
+      return;
     }
-    if (err) {
-      shared_.Fail(PathOf(""), err);
-      return Step::kKept;
+    {
+      std::lock_guard lock(item.mutex);
+      item.end = end;
     }
-    Push(std::move(top));
-    for (;;) {
-      if (shared_.Cancelled()) return Step::kStopped;
-      Frame& f = stack_.back();
-      if (!f.listed && !Scan(f)) return Step::kStopped;
-      if (!f.subdirs.empty()) {
-        EnterNext();
-        continue;
-      }
-      if (Step s = Leave(); s != Step::kGoOn) return s;
-    }
+    FinishTree(w, item);
   }
 
-  // Removes the folder `name` in files/ and everything below it. The walk takes time and goes
-  // by open descriptors: a folder restored (moved out of the trash) meanwhile would take the
-  // walk with it to its restored place. So the folder is first renamed to a name of ours, where
-  // a restore cannot find it, and given its name back if it is not wholly removed, so that it
-  // stays listed.
-  End RemoveTree(const std::string& name) {
-    std::string walked = name;
-    static std::atomic<unsigned> serial{0};
-    const std::string staged =
-        ".brimvale-emptying-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-    const int err = RenameAt(root_.files.get(), name.c_str(), staged.c_str());
-    if (err == 0) {
-      walked = staged;
-    } else if (err == ENOENT) {
-      return End::kRemoved;  // removed (or restored) by someone else since the listing
-    }  // otherwise (a mount point, a file system without the call): walked where it is
-    const End end = WalkItem(walked);
-    if (end != End::kRemoved && walked != name) {
-      // ENOENT: another copy emptying this trash has taken it over.
-      const int back = RenameAt(root_.files.get(), walked.c_str(), name.c_str());
-      if (back != 0 && back != ENOENT) shared_.Fail(root_.path + "/files/" + walked, back);
+  void FinishTree(Worker& w, Item& item) {
+    if (observer_) Drain(item);
+    w.owns = nullptr;
+    const std::string& name = item.entry.name;
+    End end;
+    {
+      std::lock_guard lock(item.mutex);
+      end = item.end;
     }
-    return end;
-  }
-
-  End WalkItem(const std::string& name) {
-    for (int attempt = 1;; ++attempt) {
-      Step s = Walk(name);
-      stack_.clear();
-      relDir_.clear();
-      pending_ = 0;
-      switch (s) {
-        case Step::kRemoved:
-          return End::kRemoved;
-        case Step::kStopped:
-          return End::kStopped;
-        case Step::kLostPath:
-          if (attempt < kMaxRestarts) continue;
-          shared_.Fail(PathOf(""), ESTALE);
-          return End::kKept;
-        default:
-          return End::kKept;
-      }
+    if (end != End::kRemoved && item.walked != name) {
+      // ENOENT: another copy emptying this trash has taken it over. Never over a name that is
+      // taken again meanwhile: what holds it now stays, and this stays under our name.
+      const int back = RenameAt(root_.files.get(), item.walked.c_str(), name.c_str());
+      if (back != 0 && back != ENOENT) shared_.Fail(root_.path + "/files/" + item.walked, back);
     }
+    FinishItem(root_, shared_, name, end);
+    shared_.ItemDone(end);
   }
 
   Shared& shared_;
-  const TrashRoot& root_;
+  TrashRoot& root_;
+  EmptyObserver* const observer_;
   const uid_t me_;
-  const std::string* item_ = nullptr;
-  std::vector<Frame> stack_;
-  std::string relDir_;   // the names of stack_[1..] with a slash after each
-  std::string relPath_;  // RelativePath's answer
-  std::vector<DirEntry> entries_;
-  std::unique_ptr<char[]> dirBuf_ =
-      std::make_unique_for_overwrite<char[]>(trash_detail::DirStream::kDirBufSize);
-  size_t pending_ = 0;
+  const size_t fdBudget_;
+  const unsigned workers_;
+  std::vector<std::thread> threads_;
+  bool lazy_ = false;  // helpers start when there is something to share
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<std::unique_ptr<Item>> items_;
+  size_t nextItem_ = 0;
+  std::vector<Node*> queue_;   // folders with names for anyone to take
+  std::vector<Node*> open_;    // folders holding a descriptor
+  std::vector<Node*> listed_;  // folders with names
+  size_t pending_ = 0;         // their names
+  size_t held_ = 0;            // their number
+  unsigned active_ = 0;        // threads at work (counted out while they look for more)
+  unsigned idle_ = 0;          // threads waiting for work
+  bool closed_ = false;        // nothing more will be added
+  bool done_ = false;
 };
 
-bool IsTrashInfo(const std::string& name) {
-  static constexpr std::string_view kSuffix = ".trashinfo";
-  return name.size() > kSuffix.size() &&
-         std::string_view(name).substr(name.size() - kSuffix.size()) == kSuffix;
-}
-
-// files/ or info/ of a trash: a real folder on the trash's own mount.
-Fd OpenPart(TrashRoot& root, Shared& shared, const char* part, bool* missing) {
-  Fd fd;
-  int err = OpenDirAt(root.trash.get(), part, fd);
-  if (missing) *missing = err == ENOENT;
-  Identity id;
-  if (err == 0) err = StatFd(fd.get(), id);
-  if (err == 0 && !SameMount(id, root.id)) err = EXDEV;
-  if (err) {
-    if (err != ENOENT) shared.Fail(root.path + "/" + part, err);
-    return Fd();
-  }
-  EnsureOwnerAccess(fd.get(), id, geteuid());
-  return fd;
-}
-
-bool OpenTrashRoot(const std::string& dir, Shared& shared, TrashRoot& root) {
-  root.path = dir;
-  int err = OpenDirAt(AT_FDCWD, dir.c_str(), root.trash);
-  if (err == 0) err = StatFd(root.trash.get(), root.id);
-  // Checked when found, and again here: a volume's shared .Trash may have been swapped for a
-  // link since, and what it leads to is nobody's trash of ours.
-  if (err == 0 && root.id.uid != geteuid()) err = EPERM;
-  if (err) {
-    if (err != ENOENT) shared.Fail(dir, err);
-    return false;
-  }
-  root.files = OpenPart(root, shared, "files", &root.filesMissing);
-  root.info = OpenPart(root, shared, "info", nullptr);
-  return true;
-}
-
-// Ends one item: its .trashinfo goes only with the item itself, so a survivor stays listed.
-void FinishItem(TrashRoot& root, Shared& shared, const std::string& name, End end) {
-  if (end == End::kRemoved && root.info) {
-    std::string info = name + ".trashinfo";
-    if (int err = UnlinkAt(root.info.get(), info.c_str()))
-      shared.Fail(root.path + "/info/" + info, err);
-  }
-  if (shared.observer) shared.observer->itemEnds(root.path, name, end == End::kRemoved);
-}
-
-End RemoveOne(Remover& remover, Shared& shared, TrashRoot& root, const DirEntry& e) {
-  if (shared.observer) shared.observer->itemBegins(root.path, e.name);
-  End end = remover.RemoveItem(e.name, e.type);
-  FinishItem(root, shared, e.name, end);
-  shared.ItemDone(end);
-  return end;
-}
+// ---- The follower ----
 
 // Finishes plain items (not folders) behind the thread that unlinks them from files/: tells the
 // observer, removes each .trashinfo. It works in info/ while that thread works in files/, so
@@ -703,74 +1224,55 @@ class InfoFollower {
   std::thread thread_;
 };
 
-// One batch of the items of files/. Plain entries are unlinked on this thread (unlinks in one
-// folder serialise on its lock, so a second thread there only adds contention) and finished on
-// the follower. Folders are spread over two threads, each in its own tree.
+bool IsTrashInfo(const std::string& name) {
+  static constexpr std::string_view kSuffix = ".trashinfo";
+  return name.size() > kSuffix.size() &&
+         std::string_view(name).substr(name.size() - kSuffix.size()) == kSuffix;
+}
+
+// One batch of the items of files/. Folders go to the pool, whose threads start on them at once.
+// Plain entries are unlinked on this thread (unlinks in one folder serialise on its lock, so a
+// second thread there only adds contention) and finished on the follower; this thread then joins
+// the pool.
 void RemoveBatch(TrashRoot& root, Shared& shared, std::vector<DirEntry>& items) {
   std::sort(items.begin(), items.end(),
             [](const DirEntry& a, const DirEntry& b) { return a.ino < b.ino; });
-
-  std::vector<const DirEntry*> folders;
+  size_t folders = 0;
+  for (const DirEntry& e : items) folders += e.type == DT_DIR;
+  TreePool pool(shared, root, folders ? WorkerCount(root.files.get()) : 1);
   for (const DirEntry& e : items)
-    if (e.type == DT_DIR) folders.push_back(&e);
-  std::atomic<size_t> nextFolder{0};
-  auto folderWorker = [&] {
-    Remover remover(shared, root);
-    while (!shared.Cancelled()) {
-      size_t i = nextFolder.fetch_add(1);
-      if (i >= folders.size()) return;
-      RemoveOne(remover, shared, root, *folders[i]);
-    }
-  };
-  std::thread helper;
-  if (folders.size() > 1) {
-    try {
-      helper = std::thread([&] {
-        // Nothing may escape a thread: it would end the program in the middle of an empty.
-        try {
-          folderWorker();
-        } catch (const std::exception& e) {
-          qCInfo(lcTrash) << "folder worker stopped:" << e.what();
-          shared.Fail(root.path + "/files", ENOMEM);
-        } catch (...) {
-          shared.Fail(root.path + "/files", EIO);
-        }
-      });
-    } catch (const std::system_error&) {
-      // One thread will do.
-    }
-  }
-  // Whatever happens here, the helper is joined before `items` goes.
-  struct Join {
-    std::thread& t;
-    ~Join() {
-      if (t.joinable()) t.join();
-    }
-  } join{helper};
+    if (e.type == DT_DIR) pool.Add(e);
+  // Several folders start at once; a single one waits for the plain items, as it always has.
+  if (folders > 1) pool.Start(true);
   {
-    // Plain entries: one unlink each here, the rest on the follower. One that turns out to be a
-    // folder after all (no type in the listing, or swapped since) goes the whole way here.
-    Remover remover(shared, root);
-    InfoFollower follower(root, shared, items.size() - folders.size());
+    // One that turns out to be a folder after all (no type in the listing, or swapped since)
+    // goes to the pool.
+    InfoFollower follower(root, shared, items.size() - folders);
     for (const DirEntry& e : items) {
       if (e.type == DT_DIR) continue;
       if (shared.Cancelled()) break;
-      if (follower.Behind()) {
-        RemoveOne(remover, shared, root, e);
-        continue;
-      }
       const int err = UnlinkAt(root.files.get(), e.name.c_str());
       if (err == EISDIR) {
-        RemoveOne(remover, shared, root, e);
+        pool.Add(e);
         continue;
       }
       if (err) shared.Fail(root.path + "/files/" + e.name, err);
       const End end = err ? End::kKept : End::kRemoved;
-      follower.Add(e.name, end);
+      if (follower.Behind()) {
+        // Finished here, as the follower would.
+        if (shared.observer) {
+          shared.observer->itemBegins(root.path, e.name);
+          if (end == End::kRemoved) shared.observer->entryRemoved(root.path, e.name, std::string());
+        }
+        FinishItem(root, shared, e.name, end);
+      } else {
+        follower.Add(e.name, end);
+      }
       shared.ItemDone(end);
     }
   }
-  folderWorker();
+  if (folders == 1) pool.Start(false);
+  pool.Run();
 }
 
 // Every item of files/, read a batch at a time: enough entries for the inode order to pay, and
@@ -796,19 +1298,18 @@ void RemoveLeftovers(TrashRoot& root, Shared& shared, const timespec& started) {
   const bool canJudge = root.files || root.filesMissing;
   std::vector<DirEntry> infos;
   trash_detail::DirStream stream(root.info ? root.info.get() : -1);
-  unsigned sinceCheck = 0;
   while (canJudge && root.info && stream.Next(infos, kItemBatch, shared.control.cancel) == 0 &&
          !infos.empty()) {
     for (const DirEntry& e : infos) {
-      if (++sinceCheck == kCancelStride) {
-        sinceCheck = 0;
-        if (shared.Cancelled()) return;
-      }
+      if (shared.Cancelled()) return;
       if (!IsTrashInfo(e.name)) continue;
       std::string item = e.name.substr(0, e.name.size() - 10);
       struct stat st;
       if (root.files && StatAt(root.files.get(), item.c_str(), st) == 0) continue;
       if (StatAt(root.info.get(), e.name.c_str(), st) != 0) continue;
+      // A folder under a record's name is no record (and was reported with its item if it had
+      // one): not ours to judge.
+      if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
       if (st.st_mtim.tv_sec >= started.tv_sec - 2) continue;
       if (int err = UnlinkAt(root.info.get(), e.name.c_str()))
         shared.Fail(root.path + "/info/" + e.name, err);
@@ -819,10 +1320,44 @@ void RemoveLeftovers(TrashRoot& root, Shared& shared, const timespec& started) {
     shared.Fail(root.path + "/directorysizes", err);
 }
 
+// files/ or info/ of a trash: a real folder on the trash's own mount.
+Fd OpenPart(TrashRoot& root, Shared& shared, const char* part, bool& missing) {
+  Fd fd;
+  int err = OpenDirAt(root.trash.get(), part, fd);
+  missing = err == ENOENT;
+  Identity id;
+  if (err == 0) err = StatFd(fd.get(), id);
+  if (err == 0 && !SameMount(id, root.id)) err = EXDEV;
+  if (err) {
+    if (err != ENOENT) shared.Fail(root.path + "/" + part, err);
+    return Fd();
+  }
+  EnsureOwnerAccess(fd.get(), id, geteuid());
+  return fd;
+}
+
+bool OpenTrashRoot(const std::string& dir, Shared& shared, TrashRoot& root) {
+  root.path = dir;
+  int err = OpenDirAt(AT_FDCWD, dir.c_str(), root.trash);
+  if (err == 0) err = StatFd(root.trash.get(), root.id);
+  // Checked when found, and again here: a volume's shared .Trash may have been swapped for a
+  // link since, and what it leads to is nobody's trash of ours.
+  if (err == 0 && root.id.uid != geteuid()) err = EPERM;
+  if (err) {
+    if (err != ENOENT) shared.Fail(dir, err);
+    return false;
+  }
+  root.files = OpenPart(root, shared, "files", root.filesMissing);
+  root.info = OpenPart(root, shared, "info", root.infoMissing);
+  return true;
+}
+
 void EmptyOne(const std::string& dir, Shared& shared, const timespec& started) {
   TrashRoot root;
   if (!OpenTrashRoot(dir, shared, root)) return;
-  if (root.files) RemoveItems(root, shared);
+  // An item's record goes with it, or the item stays: with info/ there but out of reach (on
+  // another file system, unreadable), nothing is removed that would leave its record behind.
+  if (root.files && (root.info || root.infoMissing)) RemoveItems(root, shared);
   if (!shared.Cancelled()) RemoveLeftovers(root, shared, started);
 }
 
