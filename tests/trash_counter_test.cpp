@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 #include <map>
 
@@ -96,6 +97,41 @@ TEST_F(TrashCounterTest, ABigTrashIsCountedUpToTheLimit) {
   for (int64_t i = 3; i < limit + 500; ++i)
     ASSERT_EQ(unlink((trash_ + "/files/f" + std::to_string(i)).c_str()), 0);
   EXPECT_EQ(counter.count(), 3);
+}
+
+// The home trash may be a link to another disk; when that is a network mount whose server is
+// gone, every look at it blocks in the kernel. The poll runs on the user-interface thread and
+// must still answer within its wait, with one blocked thread in all however often it asks.
+TEST_F(TrashCounterTest, ATrashOnAMountThatNeverAnswersDoesNotHoldUpThePoll) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root to mount";
+  const std::string dead = scratch_.path() + "/dead";
+  MkDirs(dead);
+  DeadFuse fuse(scratch_, dead);
+  if (!fuse.why.empty()) GTEST_SKIP() << fuse.why;
+  ASSERT_EQ(symlink((dead + "/Trash").c_str(), trash_.c_str()), 0);
+  brim::TrashCounter counter(trash_, 50);
+  brim::LinuxShell::Environment env;
+  env.trash.homeTrash = trash_;
+  env.trash.mountInfo = scratch_.path() + "/no-mounts";
+  env.thumbnailCache.clear();
+  env.pollWaitMs = 50;
+  // Off this thread, so that a hang fails the test instead of stopping it.
+  std::atomic<int> polls{0};
+  std::thread poller([&] {
+    brim::LinuxShell shell(env);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(counter.count(), -1);
+      brim::SHQUERYRBINFO info{};
+      info.cbSize = sizeof info;
+      EXPECT_EQ(shell.SHQueryRecycleBinA("C:\\", &info), brim::E_FAIL);
+      ++polls;
+    }
+  });
+  for (int waited = 0; polls < 5 && waited < 3000; waited += 10) usleep(10 * 1000);
+  const int done = polls;
+  fuse.Abort();  // releases anything still blocked on the mount
+  poller.join();
+  EXPECT_EQ(done, 5) << "the poll blocked on the dead mount";
 }
 
 // A pid that no process has: a child's, once it has ended and been reaped.

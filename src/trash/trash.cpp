@@ -223,6 +223,26 @@ struct TrashCounter::State {
            SameTime(mtime, st.st_mtim);
   }
 
+  // Looks at files/ and reads it again when it changed since the last read. On a thread of its
+  // own: a home trash linked to a network mount may block any look at it.
+  static void Poll(const std::shared_ptr<State>& s) {
+    struct stat st;
+    const int err = lstat(s->filesPath.c_str(), &st) == 0 ? 0 : errno;
+    {
+      std::lock_guard lock(s->mutex);
+      if (err || !S_ISDIR(st.st_mode) || s->Matches(st)) {
+        if (err || !S_ISDIR(st.st_mode)) {
+          s->valid = false;
+          s->count = err == ENOENT ? 0 : -1;  // no trash yet is an empty trash
+        }
+        s->reading = false;
+        s->read.notify_all();
+        return;
+      }
+    }
+    Read(s, st);
+  }
+
   // Reads the first entries of files/ as it was when `st` was taken.
   static void Read(const std::shared_ptr<State>& s, const struct stat& st) {
     int64_t n = -1;
@@ -266,26 +286,20 @@ TrashCounter::TrashCounter(std::string trashDir, int waitMs)
 
 int64_t TrashCounter::count() {
   State& s = *state_;
-  struct stat st;
-  const int err = lstat(s.filesPath.c_str(), &st) == 0 ? 0 : errno;
   std::unique_lock lock(s.mutex);
-  if (err || !S_ISDIR(st.st_mode)) {
-    s.valid = false;
-    return err == ENOENT ? 0 : -1;  // no trash yet is an empty trash
-  }
-  // Any entry added, removed or renamed changes the folder's change and modification times.
-  if (s.Matches(st)) return s.count;
-  // The read goes on a thread of its own and is waited for a short while. It takes well under a
-  // millisecond, but the folder's lock holds it up while another program moves many files in
-  // or an empty removes them (80 to 100 ms on a million items), and a mount may not answer at
-  // all. A read not back in time leaves the last answer standing until the next poll.
+  // Even the stat goes on a thread of its own, waited for a short while. An unchanged folder
+  // costs that stat: any entry added, removed or renamed changes its change and modification
+  // times. A read after a change takes well under a millisecond, but the folder's lock holds it
+  // up while another program moves many files in or an empty removes them (80 to 100 ms on a
+  // million items), and a mount may not answer at all. An answer not back in time leaves the
+  // last one standing until the next poll; one that never comes costs that one thread.
   if (!s.reading) {
     s.reading = true;
     try {
-      std::thread([state = state_, st] { State::Read(state, st); }).detach();
+      std::thread([state = state_] { State::Poll(state); }).detach();
     } catch (const std::system_error&) {
       lock.unlock();
-      State::Read(state_, st);
+      State::Poll(state_);
       lock.lock();
     }
   }

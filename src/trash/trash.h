@@ -33,9 +33,9 @@ std::vector<std::string> FindTrashDirectories(const TrashPaths& paths);
 // Item count of one trash directory (entries of files/) for a poll of the user-interface
 // thread: exact up to kCountLimit, and kCountLimit for a trash that holds more (only its first
 // entries are read). Cached on the folder's change time, so a poll of an unchanged trash costs a
-// stat. After a change the folder is read on a thread of its own, waited for at most `waitMs`;
-// a read not back by then leaves the last answer (-1 when there is none yet) until it is. -1
-// when the trash cannot be read.
+// stat. The stat, and the read after a change, run on a thread of its own, waited for at most
+// `waitMs` (the trash may be a link to a mount that never answers); an answer not back by then
+// leaves the last one (-1 when there is none yet) until it is. -1 when the trash cannot be read.
 class TrashCounter {
  public:
   static constexpr int64_t kCountLimit = 1000;
