@@ -569,6 +569,7 @@ TEST_F(RecentDocs, AListThatCannotBeRewrittenIsReportedAndTheRestCleared) {
   ::signal(SIGXFSZ, previous);
   ASSERT_EQ(noRoom.failures.size(), 1u);
   EXPECT_EQ(noRoom.failures[0].error, EFBIG);
+  EXPECT_EQ(noRoom.entriesCleared, 0u) << "the entries of a list that kept them were counted";
   EXPECT_EQ(ReadFile(stuck), full);
   EXPECT_EQ(QDir(QFileInfo(stuck).path()).entryList(QDir::Files | QDir::Hidden),
             QStringList{"recently-used.xbel"});

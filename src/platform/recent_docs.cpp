@@ -244,10 +244,12 @@ Rewrite RewriteEmptyAt(int dirFd, const char* name, const ListKind& kind, bool f
       }
     }
   }
-  entries += CountEntries(dirFd, name, kind.marker, followLink);
+  const uint64_t named = CountEntries(dirFd, name, kind.marker, followLink);
   // The list names the user's documents: readable by the owner only, whatever it was before.
   error = ReplaceFileAt(dirFd, name, kind.empty);
-  return error ? Rewrite::Failed : Rewrite::Written;
+  if (error) return Rewrite::Failed;  // its entries are still there
+  entries += named;
+  return Rewrite::Written;
 }
 
 void ClearList(const Dir& dir, const ListKind& kind, bool followLink, RecentClearResult& result) {
