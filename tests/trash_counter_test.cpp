@@ -109,29 +109,43 @@ TEST_F(TrashCounterTest, ATrashOnAMountThatNeverAnswersDoesNotHoldUpThePoll) {
   DeadFuse fuse(scratch_, dead);
   if (!fuse.why.empty()) GTEST_SKIP() << fuse.why;
   ASSERT_EQ(symlink((dead + "/Trash").c_str(), trash_.c_str()), 0);
-  brim::TrashCounter counter(trash_, 50);
+  brim::TrashCounter counter(trash_, 20);
   brim::LinuxShell::Environment env;
   env.trash.homeTrash = trash_;
   env.trash.mountInfo = scratch_.path() + "/no-mounts";
   env.thumbnailCache.clear();
-  env.pollWaitMs = 50;
+  env.pollWaitMs = 20;
+  const auto threads = [] {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+      while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+      closedir(d);
+    }
+    return n;
+  };
+  const int threadsBefore = threads();
   // Off this thread, so that a hang fails the test instead of stopping it.
   std::atomic<int> polls{0};
+  std::atomic<int> threadsAfter{0};
   std::thread poller([&] {
     brim::LinuxShell shell(env);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 20; ++i) {
       EXPECT_EQ(counter.count(), -1);
       brim::SHQUERYRBINFO info{};
       info.cbSize = sizeof info;
       EXPECT_EQ(shell.SHQueryRecycleBinA("C:\\", &info), brim::E_FAIL);
       ++polls;
     }
+    threadsAfter = threads();
   });
-  for (int waited = 0; polls < 5 && waited < 3000; waited += 10) usleep(10 * 1000);
+  for (int waited = 0; polls < 20 && waited < 5000; waited += 10) usleep(10 * 1000);
   const int done = polls;
   fuse.Abort();  // releases anything still blocked on the mount
   poller.join();
-  EXPECT_EQ(done, 5) << "the poll blocked on the dead mount";
+  EXPECT_EQ(done, 20) << "the poll blocked on the dead mount";
+  // The poller, one blocked read for each of the two counters, the shell's look for leftovers.
+  EXPECT_LE(threadsAfter - threadsBefore, 4)
+      << "blocked threads pile up: " << threadsAfter - threadsBefore;
 }
 
 // A pid that no process has: a child's, once it has ended and been reaped.
