@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -313,6 +314,46 @@ int Threads() {
 
 // A dead mount costs one stuck probe thread in all, however often the trashes are looked for,
 // and the home trash is found (and emptied) each time beside it.
+// A home trash kept on another disk (a link) that is a network mount whose server is gone: the
+// look for the trashes runs on the user-interface thread and must not wait on it for longer than
+// any other mount, nor hold more than one blocked thread for it however often it looks.
+TEST(TrashDiscovery, AHomeTrashLinkedIntoAMountThatNeverAnswersIsSkippedInTime) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root to mount";
+  ScratchDir scratch;
+  const std::string dead = scratch.path() + "/dead";
+  const std::string home = scratch.path() + "/home/Trash";
+  MkDirs(dead);
+  MkDirs(scratch.path() + "/home");
+  DeadFuse fuse(scratch, dead);
+  if (!fuse.why.empty()) GTEST_SKIP() << fuse.why;
+  ASSERT_EQ(symlink((dead + "/Trash").c_str(), home.c_str()), 0);
+  brim::TrashPaths paths;
+  paths.uid = getuid();
+  paths.mountInfo = scratch.path() + "/no-mounts";
+  paths.homeTrash = home;
+  paths.probeTimeoutMs = 100;
+  std::thread([] {}).join();
+  const int before = Threads();
+  // Should a look block, the mount goes after a while, which releases it.
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int waited = 0; !done && waited < 5000; waited += 10) usleep(10 * 1000);
+    fuse.Abort();
+  });
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_THAT(brim::FindTrashDirectories(paths), ElementsAre()) << "look " << i;
+    EXPECT_EQ(brim::HomeTrashDirectory(home, paths.probeTimeoutMs), "") << "look " << i;
+  }
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  const int threads = Threads();
+  done = true;
+  watchdog.join();
+  EXPECT_LT(ms.count(), 2000) << "a look blocked on the dead mount";
+  EXPECT_LE(threads, before + 2) << "the watchdog, and one stuck look at most";
+}
+
 TEST(TrashDiscovery, ADeadMountHoldsOneProbeThreadAcrossManyLooks) {
   if (!IsRoot()) GTEST_SKIP() << "needs root to mount";
   ScratchDir scratch;

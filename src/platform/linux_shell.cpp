@@ -127,7 +127,9 @@ int32_t LinuxShell::SHEmptyRecycleBinA(QWidget* owner, const char* rootPath, uin
   if (!rootPath || !*rootPath) {
     dirs = FindTrashDirectories(impl_->env.trash);
   } else if (IsDriveC(rootPath)) {
-    if (std::string home = HomeTrashDirectory(impl_->env.trash.homeTrash); !home.empty())
+    if (std::string home =
+            HomeTrashDirectory(impl_->env.trash.homeTrash, impl_->env.trash.probeTimeoutMs);
+        !home.empty())
       dirs.push_back(std::move(home));
   } else {
     return E_INVALIDARG;

@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -63,11 +65,13 @@ std::vector<FoundTrash> ProbeTopDir(const std::string& topDir, uid_t uid) {
 // A probe of a mount that may never answer runs on its own thread; when the time is up we stop
 // waiting and leave the thread blocked in the kernel, holding nothing but this record. The record
 // stays in a table while the thread is stuck, so a dead mount costs one thread in all, not one per
-// look: until its probe returns, the mount is skipped at once.
+// look: once a probe has outlived a look's wait, the mount is skipped at once until it returns.
+// A probe still within its time (another thread's look under way) is waited for instead.
 struct PendingProbe {
   std::mutex mutex;
   std::condition_variable done;
   bool finished = false;
+  bool late = false;  // a look gave up waiting for it
   std::vector<FoundTrash> found;
 };
 
@@ -81,14 +85,17 @@ ProbeTable& Probes() {
   return *table;
 }
 
-// Null when the mount is skipped this time: an earlier probe of it has not returned yet, or
-// there is no thread to spare (better to skip the mount than to risk a hang).
-std::shared_ptr<PendingProbe> StartProbe(const std::string& topDir, uid_t uid) {
+// Null when the mount is skipped this time: an earlier probe of it was given up and has not
+// returned yet, or there is no thread to spare (better to skip the mount than to risk a hang).
+// `look` is what the probe does, ProbeTopDir by default.
+std::shared_ptr<PendingProbe> StartProbe(const std::string& topDir, uid_t uid,
+                                         std::function<std::vector<FoundTrash>()> look = nullptr) {
   ProbeTable& table = Probes();
   std::lock_guard tableLock(table.mutex);
   const auto key = std::make_pair(topDir, uid);
   if (auto it = table.stuck.find(key); it != table.stuck.end()) {
     std::lock_guard lock(it->second->mutex);
+    if (!it->second->finished && !it->second->late) return it->second;
     if (!it->second->finished) {
       qCInfo(lcTrash) << "still no answer from" << topDir.c_str() << "- skipped";
       return nullptr;
@@ -97,10 +104,11 @@ std::shared_ptr<PendingProbe> StartProbe(const std::string& topDir, uid_t uid) {
   }
   auto probe = std::make_shared<PendingProbe>();
   try {
-    std::thread([probe, topDir, uid] {
+    if (!look) look = [topDir, uid] { return ProbeTopDir(topDir, uid); };
+    std::thread([probe, look = std::move(look)] {
       std::vector<FoundTrash> found;
       try {
-        found = ProbeTopDir(topDir, uid);
+        found = look();
       } catch (const std::exception&) {
         // Out of memory: the mount is left out.
       }
@@ -146,24 +154,55 @@ TrashPaths TrashPaths::ForCurrentUser() {
   return p;
 }
 
-std::string HomeTrashDirectory(const std::string& homeTrash) {
+namespace {
+
+// The home trash as a real folder, with its identity. A link is followed on a probe thread of
+// its own, as a mount that may hang is: the trash it leads to may be on a network mount whose
+// server is gone. Its key in the probe table cannot be a mount's top folder (those are absolute).
+std::optional<FoundTrash> HomeTrash(const std::string& homeTrash, int timeoutMs) {
   struct stat st;
-  if (homeTrash.empty() || lstat(homeTrash.c_str(), &st) != 0) return {};
-  if (S_ISDIR(st.st_mode)) return homeTrash;
-  if (!S_ISLNK(st.st_mode)) return {};
-  char* real = realpath(homeTrash.c_str(), nullptr);
-  if (!real) return {};
-  std::string resolved(real);
-  free(real);
-  return stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? resolved : std::string();
+  if (homeTrash.empty() || lstat(homeTrash.c_str(), &st) != 0) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) return FoundTrash{homeTrash, st.st_dev, st.st_ino};
+  if (!S_ISLNK(st.st_mode)) return std::nullopt;
+  const std::string key = "home trash link " + homeTrash;
+  const uid_t uid = getuid();
+  const auto probe = StartProbe(key, uid, [homeTrash] {
+    std::vector<FoundTrash> found;
+    char* real = realpath(homeTrash.c_str(), nullptr);
+    if (!real) return found;
+    std::string resolved(real);
+    free(real);
+    struct stat target;
+    if (stat(resolved.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+      found.push_back({std::move(resolved), target.st_dev, target.st_ino});
+    return found;
+  });
+  if (!probe) return std::nullopt;
+  std::unique_lock lock(probe->mutex);
+  if (!probe->done.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                            [&] { return probe->finished; })) {
+    probe->late = true;
+    qCInfo(lcTrash) << "no answer in time from" << homeTrash.c_str();
+    return std::nullopt;
+  }
+  std::vector<FoundTrash> found = probe->found;  // another look may share the probe
+  lock.unlock();
+  ProbeAnswered(key, uid, probe);
+  if (found.empty()) return std::nullopt;
+  return std::move(found.front());
+}
+
+}  // namespace
+
+std::string HomeTrashDirectory(const std::string& homeTrash, int timeoutMs) {
+  std::optional<FoundTrash> home = HomeTrash(homeTrash, timeoutMs);
+  return home ? std::move(home->path) : std::string();
 }
 
 std::vector<std::string> FindTrashDirectories(const TrashPaths& paths) {
   std::vector<FoundTrash> found;
-  struct stat st;
-  const std::string home = HomeTrashDirectory(paths.homeTrash);
-  if (!home.empty() && lstat(home.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    found.push_back({home, st.st_dev, st.st_ino});
+  if (std::optional<FoundTrash> home = HomeTrash(paths.homeTrash, paths.probeTimeoutMs))
+    found.push_back(std::move(*home));
 
   std::vector<MountEntry> mounts = ReadMountInfo(paths.mountInfo);
   mounts.erase(std::remove_if(mounts.begin(), mounts.end(),
@@ -184,10 +223,11 @@ std::vector<std::string> FindTrashDirectories(const TrashPaths& paths) {
     } else if (auto& probe = pending[i]) {
       std::unique_lock lock(probe->mutex);
       if (probe->done.wait_until(lock, deadline, [&] { return probe->finished; })) {
-        here = std::move(probe->found);
+        here = probe->found;  // another look may share the probe
         lock.unlock();
         ProbeAnswered(mounts[i].mountPoint, paths.uid, probe);
       } else {
+        probe->late = true;
         qCInfo(lcTrash) << "no answer in time from" << mounts[i].mountPoint.c_str();
       }
     }

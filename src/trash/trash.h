@@ -22,9 +22,9 @@ struct TrashPaths {
 };
 
 // The home trash as a real folder, or "" when there is none. A link there is the user's own (a
-// trash kept on another disk) and is followed, as the desktop's own tools do; a volume's trash
-// never is.
-std::string HomeTrashDirectory(const std::string& homeTrash);
+// trash kept on another disk) and is followed, as the desktop's own tools do, waiting at most
+// `timeoutMs` for it as for a network mount; a volume's trash never is.
+std::string HomeTrashDirectory(const std::string& homeTrash, int timeoutMs = 500);
 
 // Every trash directory of the user (each holding files/ and info/): the home trash first, then
 // the per-volume ones that pass the Trash specification's checks. Missing ones are left out.
