@@ -211,6 +211,12 @@ TEST_F(TrashCounterTest, ALeftoverOfAnEndedEmptyIsListedAgain) {
       {"no record left: listed",
        [&](const std::string& t) { AddItem(t, staged, folder, /*withInfo=*/false); },
        {staged.substr(1)}},
+      {"no info folder at all: listed",
+       [&](const std::string& t) {
+         AddItem(t, staged, folder, /*withInfo=*/false);
+         ASSERT_EQ(rmdir((t + "/info").c_str()), 0);
+       },
+       {staged.substr(1)}},
       {"of a process that runs, or not of our form: untouched",
        [&](const std::string& t) {
          AddItem(t, ".brimvale-emptying-" + std::to_string(getpid()) + "-3", folder, false);

@@ -420,21 +420,23 @@ int RestoreLeftovers(const std::string& trashDir) {
       if (const pid_t pid = StagedPid(name); pid > 0 && ProcessGone(pid))
         leftovers.emplace_back(name);
     });
-  if (!leftovers.empty() && infoFd >= 0) {
+  if (!leftovers.empty()) {
     // The item's own name is the one whose .trashinfo has no item beside it. The staged name
     // does not say which: only when one leftover meets one such record is the pair certain.
+    // Without info/ there is none, and the leftover is still listed under its own name.
     std::vector<std::string> orphans;
     constexpr std::string_view kSuffix = ".trashinfo";
-    (void)trash_detail::VisitEntries(infoFd, [&](ino_t, unsigned char, const char* entry) {
-      const std::string_view n(entry);
-      if (orphans.size() > 1 || n.size() <= kSuffix.size() ||
-          n.substr(n.size() - kSuffix.size()) != kSuffix)
-        return;
-      const std::string item(n.substr(0, n.size() - kSuffix.size()));
-      struct stat st;
-      if (fstatat(filesFd, item.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-        orphans.push_back(item);
-    });
+    if (infoFd >= 0)
+      (void)trash_detail::VisitEntries(infoFd, [&](ino_t, unsigned char, const char* entry) {
+        const std::string_view n(entry);
+        if (orphans.size() > 1 || n.size() <= kSuffix.size() ||
+            n.substr(n.size() - kSuffix.size()) != kSuffix)
+          return;
+        const std::string item(n.substr(0, n.size() - kSuffix.size()));
+        struct stat st;
+        if (fstatat(filesFd, item.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+          orphans.push_back(item);
+      });
     for (const std::string& leftover : leftovers) {
       // Never over an item that has the name now (one trashed again meanwhile): that stays,
       // and so does this one, under a name the viewers list. Where the file system cannot
