@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -123,27 +124,29 @@ TEST_F(TrashCounterTest, ATrashOnAMountThatNeverAnswersDoesNotHoldUpThePoll) {
     }
     return n;
   };
+  brim::LinuxShell shell(env);
   const int threadsBefore = threads();
-  // Off this thread, so that a hang fails the test instead of stopping it.
-  std::atomic<int> polls{0};
-  std::atomic<int> threadsAfter{0};
-  std::thread poller([&] {
-    brim::LinuxShell shell(env);
-    for (int i = 0; i < 20; ++i) {
-      EXPECT_EQ(counter.count(), -1);
-      brim::SHQUERYRBINFO info{};
-      info.cbSize = sizeof info;
-      EXPECT_EQ(shell.SHQueryRecycleBinA("C:\\", &info), brim::E_FAIL);
-      ++polls;
-    }
-    threadsAfter = threads();
+  // Should a poll block, the mount goes after a while, which releases it.
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int waited = 0; !done && waited < 5000; waited += 10) usleep(10 * 1000);
+    fuse.Abort();
   });
-  for (int waited = 0; polls < 20 && waited < 5000; waited += 10) usleep(10 * 1000);
-  const int done = polls;
-  fuse.Abort();  // releases anything still blocked on the mount
-  poller.join();
-  EXPECT_EQ(done, 20) << "the poll blocked on the dead mount";
-  // The poller, one blocked read for each of the two counters, the shell's look for leftovers.
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(counter.count(), -1);
+    brim::SHQUERYRBINFO info{};
+    info.cbSize = sizeof info;
+    EXPECT_EQ(shell.SHQueryRecycleBinA("C:\\", &info), brim::E_FAIL);
+  }
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  const int threadsAfter = threads();
+  done = true;
+  watchdog.join();
+  EXPECT_LT(ms.count(), 3000) << "the poll blocked on the dead mount";
+  // The watchdog and one blocked read for each of the two counters, with room for the shell's
+  // own look for leftovers at its start.
   EXPECT_LE(threadsAfter - threadsBefore, 4)
       << "blocked threads pile up: " << threadsAfter - threadsBefore;
 }
