@@ -3,6 +3,7 @@
 #include "platform/recent_docs.h"
 #include "platform/linux_shell.h"
 #include "support/shell_peers.h"
+#include "trash_test_support.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -502,6 +504,40 @@ TEST_F(RecentDocs, LinksInSandboxedFoldersAreNeverFollowed) {
     EXPECT_EQ(ReadFile(outside + kept), full) << kept;
 }
 
+// A link that an application leaves in its folder may lead to a network mount whose server is
+// gone, where any look blocks in the kernel: the clear runs on the user-interface thread and
+// looks through none of them, neither the list's own link nor a folder's on the way to it.
+TEST_F(RecentDocs, LinksInSandboxedFoldersToAMountThatNeverAnswersCannotHangTheClear) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+  trash_test::ScratchDir scratch;
+  const std::string dead = scratch.path() + "/dead";
+  trash_test::MkDirs(dead);
+  trash_test::DeadFuse fuse(scratch, dead);
+  if (!fuse.why.empty()) GTEST_SKIP() << fuse.why;
+  const QString to = QString::fromStdString(dead);
+  Link(to + "/list.xbel", Home() + "/.var/app/org.dead.List/data/recently-used.xbel");
+  Link(to + "/data", Home() + "/.var/app/org.dead.Data/data");
+  Link(to + "/share", Home() + "/snap/dead/1/.local/share");
+  Link(to + "/local", Home() + "/snap/dead/2/.local");
+  // Should the clear block, the mount goes after a while, which releases it.
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int waited = 0; !done && waited < 5000; waited += 10) usleep(10 * 1000);
+    fuse.Abort();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  const RecentClearResult r = ClearRecentFiles(Places());
+  const qint64 ms = clock.elapsed();
+  done = true;
+  watchdog.join();
+  EXPECT_LT(ms, 2000) << "the clear blocked on the dead mount";
+  EXPECT_TRUE(r.failures.empty());
+  EXPECT_EQ(r.listsEmptied, 1) << "the list that was a link, now a plain empty one";
+  EXPECT_EQ(ReadFile(Home() + "/.var/app/org.dead.List/data/recently-used.xbel"),
+            QByteArray(kEmptyXbel));
+}
+
 // A list that cannot be rewritten is reported (its path and why) while the others are cleared.
 TEST_F(RecentDocs, AListThatCannotBeRewrittenIsReportedAndTheRestCleared) {
   const QString stuck = Home() + "/.var/app/org.example.Stuck/data/recently-used.xbel";
@@ -533,6 +569,7 @@ TEST_F(RecentDocs, AListThatCannotBeRewrittenIsReportedAndTheRestCleared) {
   ::signal(SIGXFSZ, previous);
   ASSERT_EQ(noRoom.failures.size(), 1u);
   EXPECT_EQ(noRoom.failures[0].error, EFBIG);
+  EXPECT_EQ(noRoom.entriesCleared, 0u) << "the entries of a list that kept them were counted";
   EXPECT_EQ(ReadFile(stuck), full);
   EXPECT_EQ(QDir(QFileInfo(stuck).path()).entryList(QDir::Files | QDir::Hidden),
             QStringList{"recently-used.xbel"});

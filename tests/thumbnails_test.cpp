@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -445,6 +447,39 @@ TEST_F(Purge, ALiveFilesThumbnailsStayAndUrisCompareDecoded) {
   ASSERT_EQ(EmptyEverything(), brim::S_OK);
   for (const Case& c : cases) EXPECT_EQ(Exists(path(c)), !c.gone) << c.what;
   EXPECT_EQ(ReadFile(doc), "the new document");
+}
+
+// A trashed file's old place may be on a network mount whose server is gone since: the look at
+// that place, to learn whether a file lives there now, must not hold up the empty. What cannot
+// be looked at is taken as no file, so the trashed one's picture goes.
+TEST_F(Purge, AnOldPlaceOnAMountThatNeverAnswersDoesNotHoldUpTheEmpty) {
+  if (!trash_test::IsRoot()) GTEST_SKIP() << "needs root to mount";
+  const std::string dead = home_ + "/dead";
+  MkDirs(dead);
+  trash_test::DeadFuse fuse(scratch_, dead);
+  if (!fuse.why.empty()) GTEST_SKIP() << fuse.why;
+  std::vector<std::string> thumbs;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "doc" + std::to_string(i) + ".pdf";
+    TrashByHand(trash_, name, dead + "/" + name);
+    thumbs.push_back(cache_ + "/normal/" + ThumbnailName(FileUri(dead + "/" + name)));
+    MkDirs(cache_ + "/normal");
+    WriteFile(thumbs.back(), Png(FileUri(dead + "/" + name), Text::Plain));
+  }
+  // Should the empty block, the mount goes after a while, which releases it.
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int waited = 0; !done && waited < 5000; waited += 10) usleep(10 * 1000);
+    fuse.Abort();
+  });
+  const auto t0 = std::chrono::steady_clock::now();
+  const int32_t status = EmptyEverything();
+  const bool inTime = std::chrono::steady_clock::now() - t0 < std::chrono::seconds(4);
+  done = true;
+  watchdog.join();
+  ASSERT_TRUE(inTime) << "the empty blocked on the dead mount";
+  EXPECT_EQ(status, brim::S_OK);
+  for (const std::string& t : thumbs) EXPECT_FALSE(Exists(t)) << t;
 }
 
 // A sandboxed application's own cache (~/.var/app/<id>/cache/thumbnails) is purged as the

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <map>
 
@@ -98,6 +100,57 @@ TEST_F(TrashCounterTest, ABigTrashIsCountedUpToTheLimit) {
   EXPECT_EQ(counter.count(), 3);
 }
 
+// The home trash may be a link to another disk; when that is a network mount whose server is
+// gone, every look at it blocks in the kernel. The poll runs on the user-interface thread and
+// must still answer within its wait, with one blocked thread in all however often it asks.
+TEST_F(TrashCounterTest, ATrashOnAMountThatNeverAnswersDoesNotHoldUpThePoll) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root to mount";
+  const std::string dead = scratch_.path() + "/dead";
+  MkDirs(dead);
+  DeadFuse fuse(scratch_, dead);
+  if (!fuse.why.empty()) GTEST_SKIP() << fuse.why;
+  ASSERT_EQ(symlink((dead + "/Trash").c_str(), trash_.c_str()), 0);
+  brim::TrashCounter counter(trash_, 20);
+  brim::LinuxShell::Environment env;
+  env.trash.homeTrash = trash_;
+  env.trash.mountInfo = scratch_.path() + "/no-mounts";
+  env.thumbnailCache.clear();
+  env.pollWaitMs = 20;
+  const auto threads = [] {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+      while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+      closedir(d);
+    }
+    return n;
+  };
+  brim::LinuxShell shell(env);
+  const int threadsBefore = threads();
+  // Should a poll block, the mount goes after a while, which releases it.
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int waited = 0; !done && waited < 5000; waited += 10) usleep(10 * 1000);
+    fuse.Abort();
+  });
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(counter.count(), -1);
+    brim::SHQUERYRBINFO info{};
+    info.cbSize = sizeof info;
+    EXPECT_EQ(shell.SHQueryRecycleBinA("C:\\", &info), brim::E_FAIL);
+  }
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  const int threadsAfter = threads();
+  done = true;
+  watchdog.join();
+  EXPECT_LT(ms.count(), 3000) << "the poll blocked on the dead mount";
+  // The watchdog and one blocked read for each of the two counters, with room for the shell's
+  // own look for leftovers at its start.
+  EXPECT_LE(threadsAfter - threadsBefore, 4)
+      << "blocked threads pile up: " << threadsAfter - threadsBefore;
+}
+
 // A pid that no process has: a child's, once it has ended and been reaped.
 pid_t DeadPid() {
   const pid_t pid = fork();
@@ -160,6 +213,12 @@ TEST_F(TrashCounterTest, ALeftoverOfAnEndedEmptyIsListedAgain) {
        {"brimvale-emptying-" + dead + "-0", "brimvale-emptying-" + dead + "-1"}},
       {"no record left: listed",
        [&](const std::string& t) { AddItem(t, staged, folder, /*withInfo=*/false); },
+       {staged.substr(1)}},
+      {"no info folder at all: listed",
+       [&](const std::string& t) {
+         AddItem(t, staged, folder, /*withInfo=*/false);
+         ASSERT_EQ(rmdir((t + "/info").c_str()), 0);
+       },
        {staged.substr(1)}},
       {"of a process that runs, or not of our form: untouched",
        [&](const std::string& t) {

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -274,38 +275,6 @@ TEST(TrashDiscovery, RealTmpfsVolumeIsFoundAndEmptied) {
   EXPECT_EQ(brim::CountTrashItems(dirs), 0);
 }
 
-// A FUSE mount whose daemon never answers: every lookup on it blocks, as on a dead server.
-// Abort() (or the end of the scope) detaches it and drops the connection, which releases any
-// probe still blocked in the kernel.
-struct DeadFuse {
-  DeadFuse(ScratchDir& scratch, const std::string& at) : at_(at) {
-    fd_ = open("/dev/fuse", O_RDWR | O_CLOEXEC);
-    if (fd_ < 0) {
-      why = "no /dev/fuse";
-      return;
-    }
-    const std::string opts = "fd=" + std::to_string(fd_) + ",rootmode=40000,user_id=0,group_id=0";
-    if (mount("stale", at.c_str(), "fuse.stale", MS_NOSUID | MS_NODEV, opts.c_str()) != 0) {
-      why = std::string("cannot mount FUSE here: ") + strerror(errno);
-      Abort();
-      return;
-    }
-    scratch.Mounted(at);
-  }
-  ~DeadFuse() { Abort(); }
-  void Abort() {
-    if (fd_ < 0) return;
-    umount2(at_.c_str(), MNT_DETACH);
-    close(fd_);
-    fd_ = -1;
-  }
-  std::string why;
-
- private:
-  std::string at_;
-  int fd_ = -1;
-};
-
 TEST(TrashDiscovery, AMountThatNeverAnswersIsSkippedInTime) {
   if (!IsRoot()) GTEST_SKIP() << "needs root to mount";
   ScratchDir scratch;
@@ -345,6 +314,46 @@ int Threads() {
 
 // A dead mount costs one stuck probe thread in all, however often the trashes are looked for,
 // and the home trash is found (and emptied) each time beside it.
+// A home trash kept on another disk (a link) that is a network mount whose server is gone: the
+// look for the trashes runs on the user-interface thread and must not wait on it for longer than
+// any other mount, nor hold more than one blocked thread for it however often it looks.
+TEST(TrashDiscovery, AHomeTrashLinkedIntoAMountThatNeverAnswersIsSkippedInTime) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root to mount";
+  ScratchDir scratch;
+  const std::string dead = scratch.path() + "/dead";
+  const std::string home = scratch.path() + "/home/Trash";
+  MkDirs(dead);
+  MkDirs(scratch.path() + "/home");
+  DeadFuse fuse(scratch, dead);
+  if (!fuse.why.empty()) GTEST_SKIP() << fuse.why;
+  ASSERT_EQ(symlink((dead + "/Trash").c_str(), home.c_str()), 0);
+  brim::TrashPaths paths;
+  paths.uid = getuid();
+  paths.mountInfo = scratch.path() + "/no-mounts";
+  paths.homeTrash = home;
+  paths.probeTimeoutMs = 100;
+  std::thread([] {}).join();
+  const int before = Threads();
+  // Should a look block, the mount goes after a while, which releases it.
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int waited = 0; !done && waited < 5000; waited += 10) usleep(10 * 1000);
+    fuse.Abort();
+  });
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_THAT(brim::FindTrashDirectories(paths), ElementsAre()) << "look " << i;
+    EXPECT_EQ(brim::HomeTrashDirectory(home, paths.probeTimeoutMs), "") << "look " << i;
+  }
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  const int threads = Threads();
+  done = true;
+  watchdog.join();
+  EXPECT_LT(ms.count(), 2000) << "a look blocked on the dead mount";
+  EXPECT_LE(threads, before + 2) << "the watchdog, and one stuck look at most";
+}
+
 TEST(TrashDiscovery, ADeadMountHoldsOneProbeThreadAcrossManyLooks) {
   if (!IsRoot()) GTEST_SKIP() << "needs root to mount";
   ScratchDir scratch;

@@ -22,9 +22,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/dead_fuse.h"
 #include "trash/trash.h"
 
 namespace trash_test {
+
+using test_support::DeadFuse;
 
 constexpr uid_t kNobody = 65534;
 

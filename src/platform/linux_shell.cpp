@@ -140,17 +140,11 @@ int32_t LinuxShell::SHQueryRecycleBinA(const char* rootPath, SHQUERYRBINFO* info
   // Only drive C, the home trash, is answered: the query runs every few seconds and must never
   // wait on another mount.
   if (!IsDriveC(rootPath)) return E_INVALIDARG;
-  int64_t items = impl_->homeCounter.count();
-  if (items < 0) {
-    // A trash that was never created is an empty one; anything else that cannot be read is a
-    // failed query.
-    struct stat st;
-    const std::string files = impl_->env.trash.homeTrash + "/files";
-    if (::lstat(files.c_str(), &st) != 0 && errno == ENOENT)
-      items = 0;
-    else
-      return E_FAIL;
-  }
+  // A trash that was never created counts as empty; one that cannot be read, or that has not
+  // answered yet, fails the query. No look of its own here: the trash may be on a mount that
+  // never answers.
+  const int64_t items = impl_->homeCounter.count();
+  if (items < 0) return E_FAIL;
   // The total size is not worked out, nor a count beyond TrashCounter::kCountLimit: the poll
   // asks only whether the trash holds anything, and either would cost a walk of the whole trash
   // on this thread. The question's count is exact, and runs off it.
@@ -173,7 +167,9 @@ int32_t LinuxShell::SHEmptyRecycleBinA(QWidget* owner, const char* rootPath, uin
   if (!rootPath || !*rootPath) {
     dirs = FindTrashDirectories(impl_->env.trash);
   } else if (IsDriveC(rootPath)) {
-    if (std::string home = HomeTrashDirectory(impl_->env.trash.homeTrash); !home.empty())
+    if (std::string home =
+            HomeTrashDirectory(impl_->env.trash.homeTrash, impl_->env.trash.probeTimeoutMs);
+        !home.empty())
       dirs.push_back(std::move(home));
   } else {
     return E_INVALIDARG;

@@ -11,8 +11,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -135,9 +137,10 @@ class KnownEmpty {
 };
 
 // How many documents the list names: a count of the marker that starts each entry. Read through
-// a link (the list is the user's own), never from anything but a plain file.
-uint64_t CountEntries(int dirFd, const char* name, std::string_view marker) {
-  const int fd = ::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// a link where the list is the user's own, never from anything but a plain file.
+uint64_t CountEntries(int dirFd, const char* name, std::string_view marker, bool followLink) {
+  const int fd = ::openat(
+      dirFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
   if (fd < 0) return 0;
   struct stat st;
   uint64_t n = 0;
@@ -204,9 +207,11 @@ int ReplaceFileAt(int dirFd, const char* name, const QByteArray& bytes) {
 // Replaces an existing list with its empty form through a temporary file and a rename, so a
 // program that watches the list never reads half a file. Already empty lists are left as they
 // are: the schedule may run every minute and need not write the disk each time. A link is
-// never written through; one that leads nowhere counts as no list.
-Rewrite RewriteEmptyAt(int dirFd, const char* name, const ListKind& kind, uint64_t& entries,
-                       int& error) {
+// never written through. Where the list is the user's own (`followLink`), one that leads nowhere
+// counts as no list; in an application's folder a link is not looked through at all (it may
+// lead anywhere, a mount that never answers included) and is replaced as it is.
+Rewrite RewriteEmptyAt(int dirFd, const char* name, const ListKind& kind, bool followLink,
+                       uint64_t& entries, int& error) {
   error = 0;
   struct stat st;
   if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -214,6 +219,10 @@ Rewrite RewriteEmptyAt(int dirFd, const char* name, const ListKind& kind, uint64
     return error == ENOENT ? Rewrite::Absent : Rewrite::Failed;
   }
   if (S_ISLNK(st.st_mode)) {
+    if (!followLink) {
+      error = ReplaceFileAt(dirFd, name, kind.empty);
+      return error ? Rewrite::Failed : Rewrite::Written;
+    }
     struct stat target;
     if (::fstatat(dirFd, name, &target, 0) != 0) {
       error = errno;
@@ -235,15 +244,17 @@ Rewrite RewriteEmptyAt(int dirFd, const char* name, const ListKind& kind, uint64
       }
     }
   }
-  entries += CountEntries(dirFd, name, kind.marker);
+  const uint64_t named = CountEntries(dirFd, name, kind.marker, followLink);
   // The list names the user's documents: readable by the owner only, whatever it was before.
   error = ReplaceFileAt(dirFd, name, kind.empty);
-  return error ? Rewrite::Failed : Rewrite::Written;
+  if (error) return Rewrite::Failed;  // its entries are still there
+  entries += named;
+  return Rewrite::Written;
 }
 
-void ClearList(const Dir& dir, const ListKind& kind, RecentClearResult& result) {
+void ClearList(const Dir& dir, const ListKind& kind, bool followLink, RecentClearResult& result) {
   int error = 0;
-  switch (RewriteEmptyAt(dir.fd, kind.name, kind, result.entriesCleared, error)) {
+  switch (RewriteEmptyAt(dir.fd, kind.name, kind, followLink, result.entriesCleared, error)) {
     case Rewrite::Written:
     case Rewrite::Unchanged:
       ++result.listsEmptied;
@@ -294,8 +305,8 @@ void RemoveKdeEntries(const Dir& parent, RecentClearResult& result) {
 }
 
 // A data folder as an application's XDG_DATA_HOME: GTK's list and KDE's entries.
-void ClearDataFolder(const Dir& data, RecentClearResult& result) {
-  ClearList(data, XbelList(), result);
+void ClearDataFolder(const Dir& data, bool followLink, RecentClearResult& result) {
+  ClearList(data, XbelList(), followLink, result);
   RemoveKdeEntries(data, result);
 }
 
@@ -319,22 +330,42 @@ std::vector<std::pair<std::string, unsigned char>> Subfolders(const Dir& dir) {
 }
 
 // Most applications' folders hold nothing to clear: no list or one known to be empty, and no
-// RecentDocuments. Two stats of paths below `dirFd` tell that; anything else takes the long way,
-// which opens every folder on the way without following a link. A stat that passes through a
-// link learns nothing that could mislead: a list known empty is that very file wherever it is.
-bool NothingToClear(int dirFd, const std::string& prefix, RecentClearResult& result) {
+// RecentDocuments. Two stats in the data folder tell that; anything else takes the long way. The
+// folders on the way (`path`, below `dirFd`) are opened without following a link, as the long
+// way does: a link there may lead to a mount that never answers.
+bool NothingToClear(int dirFd, const std::string& path, RecentClearResult& result) {
+  // One call for the whole way where the kernel has it (5.6 on), a folder at a time otherwise.
+  open_how how{};
+  how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+  int fd = static_cast<int>(::syscall(SYS_openat2, dirFd, path.c_str(), &how, sizeof how));
+  if (fd < 0 && errno == ENOSYS) {
+    for (size_t at = 0; at < path.size();) {
+      const size_t slash = std::min(path.find('/', at), path.size());
+      const std::string part = path.substr(at, slash - at);
+      const int next = ::openat(fd < 0 ? dirFd : fd, part.c_str(),
+                                O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const int err = errno;
+      if (fd >= 0) ::close(fd);
+      fd = next;
+      errno = err;
+      if (fd < 0) break;
+      at = slash + 1;
+    }
+  }
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR || errno == ELOOP;  // the long way's too
+  const Dir data(fd, std::string());
   struct stat st;
-  const std::string list = prefix + "recently-used.xbel";
   bool emptied = false;
-  if (::fstatat(dirFd, list.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (::fstatat(data.fd, "recently-used.xbel", &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (!S_ISREG(st.st_mode) || (st.st_mode & 07777) != 0600 || !KnownEmpty::Holds(st))
       return false;
     emptied = true;
   } else if (errno != ENOENT) {
     return false;
   }
-  const std::string kde = prefix + "RecentDocuments";
-  if (::fstatat(dirFd, kde.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return false;
+  if (::fstatat(data.fd, "RecentDocuments", &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+    return false;
   if (emptied) ++result.listsEmptied;
   return true;
 }
@@ -346,11 +377,11 @@ void ClearSandboxes(const Dir& home, RecentClearResult& result) {
   if (const Dir var = home.Sub(".var")) {
     if (const Dir apps = var.Sub("app")) {
       for (const auto& [id, type] : Subfolders(apps)) {
-        if (type == DT_DIR && NothingToClear(apps.fd, id + "/data/", result)) continue;
+        if (type == DT_DIR && NothingToClear(apps.fd, id + "/data", result)) continue;
         const Dir app = apps.Sub(id.c_str());
         int error = 0;
         if (const Dir data = app ? app.Sub("data", &error) : Dir())
-          ClearDataFolder(data, result);
+          ClearDataFolder(data, /*followLink=*/false, result);
         else if (error)
           Fail(result, Join(app.path, "data"), error);
       }
@@ -363,13 +394,12 @@ void ClearSandboxes(const Dir& home, RecentClearResult& result) {
       const Dir snap = snaps.Sub(name.c_str());
       if (!snap) continue;
       for (const auto& [revision, type] : Subfolders(snap)) {
-        if (type == DT_DIR && NothingToClear(snap.fd, revision + "/.local/share/", result))
-          continue;
+        if (type == DT_DIR && NothingToClear(snap.fd, revision + "/.local/share", result)) continue;
         const Dir rev = snap.Sub(revision.c_str());
         const Dir local = rev ? rev.Sub(".local") : Dir();
         int error = 0;
         if (const Dir data = local ? local.Sub("share", &error) : Dir())
-          ClearDataFolder(data, result);
+          ClearDataFolder(data, /*followLink=*/false, result);
         else if (error)
           Fail(result, Join(local.path, "share"), error);
       }
@@ -409,14 +439,14 @@ RecentClearResult ClearRecentFiles(const RecentPlaces& places) {
     if (fd < 0 && !path.isEmpty() && errno != ENOENT) Fail(result, native, errno);
     return Dir(fd, native);
   };
-  if (const Dir data = open(places.dataHome)) ClearDataFolder(data, result);
+  if (const Dir data = open(places.dataHome)) ClearDataFolder(data, /*followLink=*/true, result);
   if (const Dir home = open(places.home)) {
     // Older GTK releases kept the same XBEL list in the home folder.
     static const ListKind kOldXbel{".recently-used.xbel", QByteArray(kEmptyXbel), "<bookmark "};
     static const ListKind kRecentFiles{".recently-used", QByteArray(kEmptyRecentFiles),
                                        "<RecentItem>"};
-    ClearList(home, kOldXbel, result);
-    ClearList(home, kRecentFiles, result);
+    ClearList(home, kOldXbel, /*followLink=*/true, result);
+    ClearList(home, kRecentFiles, /*followLink=*/true, result);
     if (places.sandboxes) ClearSandboxes(home, result);
   }
   return result;

@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -36,6 +39,8 @@ constexpr size_t kMaxFailFolders = 64;
 constexpr size_t kMaxFolders = 512;
 // A .trashinfo is a few lines; anything longer is not one.
 constexpr size_t kMaxTrashInfo = 64 * 1024;
+// How long a look at a trashed file's old place may take: a local one takes microseconds.
+constexpr int kLookTimeoutMs = 1000;
 
 // The path characters GLib leaves as they are in a file URI (its UNSAFE_PATH set): the
 // unreserved ones and ! $ & ' ( ) * + , / : = @.
@@ -295,6 +300,7 @@ struct ThumbnailPurge::Impl {
   std::vector<int> folders;                     // size and fail folders, by index
   std::vector<std::pair<Key, uint32_t>> names;  // sorted: thumbnail and the folder holding it
   std::atomic<uint64_t> deleted{0};
+  std::atomic<bool> looksHang{false};  // a look at a file's place got no answer in time
   const uint64_t serial = NextSerial();
 
   std::mutex mutex;  // guards trashes and items
@@ -440,16 +446,51 @@ struct ThumbnailPurge::Impl {
     if (unlinkat(dirFd, name.c_str(), 0) == 0) deleted.fetch_add(1, std::memory_order_relaxed);
   }
 
-  static bool DescribesLiveFile(const std::string& uri, int64_t mtime,
-                                std::optional<int64_t> size) {
+  bool DescribesLiveFile(const std::string& uri, int64_t mtime, std::optional<int64_t> size) {
     constexpr std::string_view kScheme = "file://";
     if (uri.compare(0, kScheme.size(), kScheme) != 0) return false;
     const std::optional<std::string> path =
         PercentDecode(std::string_view(uri).substr(kScheme.size()));
     struct stat st;
-    // Followed if a link, as thumbnailers read the file's times through it.
-    if (!path || stat(path->c_str(), &st) != 0) return false;
+    if (!path || !StatInTime(*path, st)) return false;
     return st.st_mtim.tv_sec == mtime && (!size || st.st_size == *size);
+  }
+
+  // The place a trashed file came from may be on a network mount whose server is gone: the stat
+  // runs on a thread of its own and is given up after a while, and once one is, every later one
+  // of this purge is too (one blocked thread in all). What is not known is taken as no file.
+  // Followed if a link, as thumbnailers read the file's times through it.
+  bool StatInTime(const std::string& path, struct stat& st) {
+    struct Pending {
+      std::mutex mutex;
+      std::condition_variable done;
+      bool finished = false;
+      bool found = false;
+      struct stat st {};
+    };
+    if (looksHang.load(std::memory_order_relaxed)) return false;
+    auto p = std::make_shared<Pending>();
+    try {
+      std::thread([p, path] {
+        struct stat got {};
+        const bool found = stat(path.c_str(), &got) == 0;
+        std::lock_guard lock(p->mutex);
+        p->found = found;
+        p->st = got;
+        p->finished = true;
+        p->done.notify_all();
+      }).detach();
+    } catch (const std::system_error&) {
+      return false;
+    }
+    std::unique_lock lock(p->mutex);
+    if (!p->done.wait_for(lock, std::chrono::milliseconds(kLookTimeoutMs),
+                          [&] { return p->finished; })) {
+      looksHang.store(true, std::memory_order_relaxed);
+      return false;
+    }
+    st = p->st;
+    return p->found;
   }
 };
 

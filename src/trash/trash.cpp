@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -63,11 +65,13 @@ std::vector<FoundTrash> ProbeTopDir(const std::string& topDir, uid_t uid) {
 // A probe of a mount that may never answer runs on its own thread; when the time is up we stop
 // waiting and leave the thread blocked in the kernel, holding nothing but this record. The record
 // stays in a table while the thread is stuck, so a dead mount costs one thread in all, not one per
-// look: until its probe returns, the mount is skipped at once.
+// look: once a probe has outlived a look's wait, the mount is skipped at once until it returns.
+// A probe still within its time (another thread's look under way) is waited for instead.
 struct PendingProbe {
   std::mutex mutex;
   std::condition_variable done;
   bool finished = false;
+  bool late = false;  // a look gave up waiting for it
   std::vector<FoundTrash> found;
 };
 
@@ -81,14 +85,17 @@ ProbeTable& Probes() {
   return *table;
 }
 
-// Null when the mount is skipped this time: an earlier probe of it has not returned yet, or
-// there is no thread to spare (better to skip the mount than to risk a hang).
-std::shared_ptr<PendingProbe> StartProbe(const std::string& topDir, uid_t uid) {
+// Null when the mount is skipped this time: an earlier probe of it was given up and has not
+// returned yet, or there is no thread to spare (better to skip the mount than to risk a hang).
+// `look` is what the probe does, ProbeTopDir by default.
+std::shared_ptr<PendingProbe> StartProbe(const std::string& topDir, uid_t uid,
+                                         std::function<std::vector<FoundTrash>()> look = nullptr) {
   ProbeTable& table = Probes();
   std::lock_guard tableLock(table.mutex);
   const auto key = std::make_pair(topDir, uid);
   if (auto it = table.stuck.find(key); it != table.stuck.end()) {
     std::lock_guard lock(it->second->mutex);
+    if (!it->second->finished && !it->second->late) return it->second;
     if (!it->second->finished) {
       qCInfo(lcTrash) << "still no answer from" << topDir.c_str() << "- skipped";
       return nullptr;
@@ -97,10 +104,11 @@ std::shared_ptr<PendingProbe> StartProbe(const std::string& topDir, uid_t uid) {
   }
   auto probe = std::make_shared<PendingProbe>();
   try {
-    std::thread([probe, topDir, uid] {
+    if (!look) look = [topDir, uid] { return ProbeTopDir(topDir, uid); };
+    std::thread([probe, look = std::move(look)] {
       std::vector<FoundTrash> found;
       try {
-        found = ProbeTopDir(topDir, uid);
+        found = look();
       } catch (const std::exception&) {
         // Out of memory: the mount is left out.
       }
@@ -146,24 +154,55 @@ TrashPaths TrashPaths::ForCurrentUser() {
   return p;
 }
 
-std::string HomeTrashDirectory(const std::string& homeTrash) {
+namespace {
+
+// The home trash as a real folder, with its identity. A link is followed on a probe thread of
+// its own, as a mount that may hang is: the trash it leads to may be on a network mount whose
+// server is gone. Its key in the probe table cannot be a mount's top folder (those are absolute).
+std::optional<FoundTrash> HomeTrash(const std::string& homeTrash, int timeoutMs) {
   struct stat st;
-  if (homeTrash.empty() || lstat(homeTrash.c_str(), &st) != 0) return {};
-  if (S_ISDIR(st.st_mode)) return homeTrash;
-  if (!S_ISLNK(st.st_mode)) return {};
-  char* real = realpath(homeTrash.c_str(), nullptr);
-  if (!real) return {};
-  std::string resolved(real);
-  free(real);
-  return stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? resolved : std::string();
+  if (homeTrash.empty() || lstat(homeTrash.c_str(), &st) != 0) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) return FoundTrash{homeTrash, st.st_dev, st.st_ino};
+  if (!S_ISLNK(st.st_mode)) return std::nullopt;
+  const std::string key = "home trash link " + homeTrash;
+  const uid_t uid = getuid();
+  const auto probe = StartProbe(key, uid, [homeTrash] {
+    std::vector<FoundTrash> found;
+    char* real = realpath(homeTrash.c_str(), nullptr);
+    if (!real) return found;
+    std::string resolved(real);
+    free(real);
+    struct stat target;
+    if (stat(resolved.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+      found.push_back({std::move(resolved), target.st_dev, target.st_ino});
+    return found;
+  });
+  if (!probe) return std::nullopt;
+  std::unique_lock lock(probe->mutex);
+  if (!probe->done.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                            [&] { return probe->finished; })) {
+    probe->late = true;
+    qCInfo(lcTrash) << "no answer in time from" << homeTrash.c_str();
+    return std::nullopt;
+  }
+  std::vector<FoundTrash> found = probe->found;  // another look may share the probe
+  lock.unlock();
+  ProbeAnswered(key, uid, probe);
+  if (found.empty()) return std::nullopt;
+  return std::move(found.front());
+}
+
+}  // namespace
+
+std::string HomeTrashDirectory(const std::string& homeTrash, int timeoutMs) {
+  std::optional<FoundTrash> home = HomeTrash(homeTrash, timeoutMs);
+  return home ? std::move(home->path) : std::string();
 }
 
 std::vector<std::string> FindTrashDirectories(const TrashPaths& paths) {
   std::vector<FoundTrash> found;
-  struct stat st;
-  const std::string home = HomeTrashDirectory(paths.homeTrash);
-  if (!home.empty() && lstat(home.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    found.push_back({home, st.st_dev, st.st_ino});
+  if (std::optional<FoundTrash> home = HomeTrash(paths.homeTrash, paths.probeTimeoutMs))
+    found.push_back(std::move(*home));
 
   std::vector<MountEntry> mounts = ReadMountInfo(paths.mountInfo);
   mounts.erase(std::remove_if(mounts.begin(), mounts.end(),
@@ -184,10 +223,11 @@ std::vector<std::string> FindTrashDirectories(const TrashPaths& paths) {
     } else if (auto& probe = pending[i]) {
       std::unique_lock lock(probe->mutex);
       if (probe->done.wait_until(lock, deadline, [&] { return probe->finished; })) {
-        here = std::move(probe->found);
+        here = probe->found;  // another look may share the probe
         lock.unlock();
         ProbeAnswered(mounts[i].mountPoint, paths.uid, probe);
       } else {
+        probe->late = true;
         qCInfo(lcTrash) << "no answer in time from" << mounts[i].mountPoint.c_str();
       }
     }
@@ -221,6 +261,26 @@ struct TrashCounter::State {
   bool Matches(const struct stat& st) const {
     return valid && dev == st.st_dev && ino == st.st_ino && SameTime(ctime, st.st_ctim) &&
            SameTime(mtime, st.st_mtim);
+  }
+
+  // Looks at files/ and reads it again when it changed since the last read. On a thread of its
+  // own: a home trash linked to a network mount may block any look at it.
+  static void Poll(const std::shared_ptr<State>& s) {
+    struct stat st;
+    const int err = lstat(s->filesPath.c_str(), &st) == 0 ? 0 : errno;
+    {
+      std::lock_guard lock(s->mutex);
+      if (err || !S_ISDIR(st.st_mode) || s->Matches(st)) {
+        if (err || !S_ISDIR(st.st_mode)) {
+          s->valid = false;
+          s->count = err == ENOENT ? 0 : -1;  // no trash yet is an empty trash
+        }
+        s->reading = false;
+        s->read.notify_all();
+        return;
+      }
+    }
+    Read(s, st);
   }
 
   // Reads the first entries of files/ as it was when `st` was taken.
@@ -266,26 +326,20 @@ TrashCounter::TrashCounter(std::string trashDir, int waitMs)
 
 int64_t TrashCounter::count() {
   State& s = *state_;
-  struct stat st;
-  const int err = lstat(s.filesPath.c_str(), &st) == 0 ? 0 : errno;
   std::unique_lock lock(s.mutex);
-  if (err || !S_ISDIR(st.st_mode)) {
-    s.valid = false;
-    return err == ENOENT ? 0 : -1;  // no trash yet is an empty trash
-  }
-  // Any entry added, removed or renamed changes the folder's change and modification times.
-  if (s.Matches(st)) return s.count;
-  // The read goes on a thread of its own and is waited for a short while. It takes well under a
-  // millisecond, but the folder's lock holds it up while another program moves many files in
-  // or an empty removes them (80 to 100 ms on a million items), and a mount may not answer at
-  // all. A read not back in time leaves the last answer standing until the next poll.
+  // Even the stat goes on a thread of its own, waited for a short while. An unchanged folder
+  // costs that stat: any entry added, removed or renamed changes its change and modification
+  // times. A read after a change takes well under a millisecond, but the folder's lock holds it
+  // up while another program moves many files in or an empty removes them (80 to 100 ms on a
+  // million items), and a mount may not answer at all. An answer not back in time leaves the
+  // last one standing until the next poll; one that never comes costs that one thread.
   if (!s.reading) {
     s.reading = true;
     try {
-      std::thread([state = state_, st] { State::Read(state, st); }).detach();
+      std::thread([state = state_] { State::Poll(state); }).detach();
     } catch (const std::system_error&) {
       lock.unlock();
-      State::Read(state_, st);
+      State::Poll(state_);
       lock.lock();
     }
   }
@@ -366,21 +420,23 @@ int RestoreLeftovers(const std::string& trashDir) {
       if (const pid_t pid = StagedPid(name); pid > 0 && ProcessGone(pid))
         leftovers.emplace_back(name);
     });
-  if (!leftovers.empty() && infoFd >= 0) {
+  if (!leftovers.empty()) {
     // The item's own name is the one whose .trashinfo has no item beside it. The staged name
     // does not say which: only when one leftover meets one such record is the pair certain.
+    // Without info/ there is none, and the leftover is still listed under its own name.
     std::vector<std::string> orphans;
     constexpr std::string_view kSuffix = ".trashinfo";
-    (void)trash_detail::VisitEntries(infoFd, [&](ino_t, unsigned char, const char* entry) {
-      const std::string_view n(entry);
-      if (orphans.size() > 1 || n.size() <= kSuffix.size() ||
-          n.substr(n.size() - kSuffix.size()) != kSuffix)
-        return;
-      const std::string item(n.substr(0, n.size() - kSuffix.size()));
-      struct stat st;
-      if (fstatat(filesFd, item.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-        orphans.push_back(item);
-    });
+    if (infoFd >= 0)
+      (void)trash_detail::VisitEntries(infoFd, [&](ino_t, unsigned char, const char* entry) {
+        const std::string_view n(entry);
+        if (orphans.size() > 1 || n.size() <= kSuffix.size() ||
+            n.substr(n.size() - kSuffix.size()) != kSuffix)
+          return;
+        const std::string item(n.substr(0, n.size() - kSuffix.size()));
+        struct stat st;
+        if (fstatat(filesFd, item.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+          orphans.push_back(item);
+      });
     for (const std::string& leftover : leftovers) {
       // Never over an item that has the name now (one trashed again meanwhile): that stays,
       // and so does this one, under a name the viewers list. Where the file system cannot

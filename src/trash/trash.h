@@ -22,9 +22,9 @@ struct TrashPaths {
 };
 
 // The home trash as a real folder, or "" when there is none. A link there is the user's own (a
-// trash kept on another disk) and is followed, as the desktop's own tools do; a volume's trash
-// never is.
-std::string HomeTrashDirectory(const std::string& homeTrash);
+// trash kept on another disk) and is followed, as the desktop's own tools do, waiting at most
+// `timeoutMs` for it as for a network mount; a volume's trash never is.
+std::string HomeTrashDirectory(const std::string& homeTrash, int timeoutMs = 500);
 
 // Every trash directory of the user (each holding files/ and info/): the home trash first, then
 // the per-volume ones that pass the Trash specification's checks. Missing ones are left out.
@@ -33,9 +33,9 @@ std::vector<std::string> FindTrashDirectories(const TrashPaths& paths);
 // Item count of one trash directory (entries of files/) for a poll of the user-interface
 // thread: exact up to kCountLimit, and kCountLimit for a trash that holds more (only its first
 // entries are read). Cached on the folder's change time, so a poll of an unchanged trash costs a
-// stat. After a change the folder is read on a thread of its own, waited for at most `waitMs`;
-// a read not back by then leaves the last answer (-1 when there is none yet) until it is. -1
-// when the trash cannot be read.
+// stat. The stat, and the read after a change, run on a thread of its own, waited for at most
+// `waitMs` (the trash may be a link to a mount that never answers); an answer not back by then
+// leaves the last one (-1 when there is none yet) until it is. -1 when the trash cannot be read.
 class TrashCounter {
  public:
   static constexpr int64_t kCountLimit = 1000;
