@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Emptying beside a dead mount: a bindfs volume with a trash of ours, its server stopped with
 // SIGSTOP. Ten rounds of "find the trashes, empty them" with items in the home trash; prints
 // per round the time taken, what was found, and the process's thread count.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Idle cost of the running program beside the bare Qt program (bare_qt_bench), both on one
 # private X server with an XEmbed tray (trayer), each in a fresh home: CPU time used over a
 # minute of idling (all threads, /proc/PID/task/*/schedstat) and resident memory at its end.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up time and idle memory of brimvale against the tray yardstick (tray_yardstick_bench: a
 # hidden main window and a tray icon with a two-item menu), in one alternating run on each kind
 # of tray: a private Xvfb with an XEmbed tray (trayer) and no session bus, then the same X

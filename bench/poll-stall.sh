@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The event loop's longest stall during the trash poll, a trashing of many files and an empty,
 # on a loop-mounted ext4 image without discard (an emptied folder stays large on ext4, the
 # hardest case for the poll), in /dev/shm.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The longest stall of the event loop while the tray's trash poll runs on a big trash: polls
 // after changes, a trashing of many files by another program, and an empty with its progress
 // window, all with the real shell on a real trash. The user-interface thread's loop is sampled

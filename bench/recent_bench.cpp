@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What clearing the recent lists costs with sandboxed applications installed. The schedule may
 // clear every minute, mostly lists that are already empty, so that is what is timed: a home
 // with the desktop's list (empty) and 0 or N Flatpak applications, each with its own empty list,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks the trash deletion engine against the floor (a bare deleter of the same data),
 # rm -rf, trash-cli and BleachBit, and the cost of the cached item count, on a loop-mounted image
 # made without discard (the machine's own disk may discard every freed block inside unlink, which

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up time and idle memory of brimvale beside a bare Qt program with one hidden window,
 # both from the same build. Usage: bench/startup.sh [build-dir] [runs] [platform]
 set -euo pipefail

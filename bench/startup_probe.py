@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Time from exec to an idle event loop, and idle memory, of GUI programs, measured from outside.
 
 A program counts as idle once none of its threads has used any CPU for --quiet ms; its start-up

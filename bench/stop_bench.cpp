@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long each kind of stop takes to end an empty that is under way: the progress window's
 // Cancel, a termination signal (the session's end takes the same path: the application's loops
 // are told to exit), and the tray menu's Exit. The options window and shell are the program's

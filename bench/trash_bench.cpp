@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the trash deletion engine against rm -rf, trash-cli's trash-empty and BleachBit on the
 // same trashes, and the cost of the cached item count. Run through bench/run-trash-bench.sh,
 // which prepares a loop-mounted ext4 file system; see bench/README.md.

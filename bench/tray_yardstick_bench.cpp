@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for start-up time and idle memory: the smallest Qt program that shows at idle
 // what brimvale shows, a hidden main window and a tray icon with a two-item context menu, and
 // nothing else. It links Qt only. bench/idle_yardstick.sh measures it beside brimvale.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One static library per folder of src/. Each module's headers sit under an include root of their
 # own that holds nothing else, so a module sees only the modules it links: an include of one it
 # may not use fails to compile instead of waiting for a review.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run at build time (cmake -P): the include roots already stop a module from naming a module it
 # does not link; this closes the ways around them: a path with ".." in it (which climbs out of
 # an include root through its link), an absolute path, Qt's headers named through the system's

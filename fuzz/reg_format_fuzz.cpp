@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the .reg parser: any bytes parse or are refused without a crash, and
 // whatever parses is written back and reads again to the same document and the same text.
 #include "store/reg_format.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds a fuzz target (clang, libFuzzer, ASan, UBSan) and runs it.
 # Usage: fuzz/run.sh [reg|thumb] [seconds, default 240] [more libFuzzer options...]
 # Without a target name the .reg parser is fuzzed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the thumbnail text reader: the bytes are a file in the thumbnail cache,
 // which any program of the user can write. Whatever they hold, the reader must return, read
 // nothing outside the file or its buffers, and keep every text within its bound.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Desktop integration: the program's icons in the hicolor theme, a launcher in the applications
 # menu, the user's read-me, an XDG autostart entry so Brimvale starts with the session, the
 # AppStream metadata software centres list it by, and the manual page.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, build, run and test in one place, for a fresh Debian 12 machine (run as root) or a
 # developer's. Usage: scripts/dev.sh run | test | build | deps | package | check | sanitize
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: layout and texts, keyboard, the three links and their failure, the link cursor.
 #include "dialogs/message_box.h"
 #include "platform/screen_cursors.h"

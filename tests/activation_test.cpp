@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher's token: where a start finds it, the launch time in an X11 startup id, and the
 // Wayland request that ends a start on GNOME, against a compositor of the test's own that
 // speaks just enough of the wire protocol.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running copy's side of start and end: the foreground request and the end of the session,
 // which must close nothing by query.
 #include "app/brimvale_app.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The selected clean and the recycle-bin flags, through a recording shell.
 #include "cleaning/cleaning.h"
 #include "settings/settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: what each form of it asks for, and the one-line error for what it cannot.
 #include "app/command_line.h"
 

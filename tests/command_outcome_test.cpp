@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an --empty-* command tells its caller: the outcome as the running copy sends it and the
 // start reads it back, and the line, the problems and the exit code the user gets from it.
 #include "app/command_outcome.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options window's commands: the two menus, the recycle-bin state, the window's own
 // double-click, the tray icon's record and messages, and Exit, also from inside nested runs.
 #include "base/handler.h"

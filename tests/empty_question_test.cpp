@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shell's own question before emptying the trash, answered from the keyboard: only a
 // deliberate Yes deletes.
 #include "dialogs/empty_dialogs.h"

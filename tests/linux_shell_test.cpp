@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Linux shell's recycle-bin calls on real trashes in the private home: items put there by
 // GLib's gio and by trash-cli, emptied by the real engine, the question, progress window, sound
 // and failure report around it, and the guard against a second empty.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program icon decodes its pictures as they are asked for; what it hands out must be what an
 // icon holding every picture from the start gives: the same pick, scaling and generated modes.
 #include "ui/resources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error report behind RunHandler and the plain message box, driven like a user would: the box
 // is found as the active modal widget and answered from a timer while its loop runs.
 #include "dialogs/message_box.h"

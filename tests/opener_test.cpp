@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening links and files with the desktop's default handler. A stand-in xdg-open on PATH
 // records the argument vector it was started with.
 #include "platform/opener.h"

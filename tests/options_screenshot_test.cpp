@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the options window on whatever display the test runs on and saves a picture of it, for a
 // person to compare with the intended layout. Runs only when BRIMVALE_SCREENSHOT names the file
 // (tests/e2e/options_screenshot.sh does this under a private X server).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options window: its layout, the start-up state for stored records, and what Okay, Apply,
 // Cancel, the close box and the keyboard do to the store, the schedule and the window.
 #include "base/handler.h"

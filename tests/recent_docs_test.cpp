@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clearing the desktop's recent-documents lists, checked against GTK's own recent manager
 // (python3-gi) and a stand-in for KDE's activity manager on a private session bus.
 #include "platform/recent_docs.h"

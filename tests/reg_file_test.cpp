@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .reg file store: registry-like reads, exact round trips, what it keeps of others' data,
 // unreadable files, and saves from several processes (including one killed mid-save).
 #include "store/reg_file.h"

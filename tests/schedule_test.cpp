@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The minute schedule: when the clean runs for a given period text, what a text that is not a
 // number does on each tick, and the number conversion behind the comparisons.
 #include "cleaning/schedule.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving the options record: what is read from which value, and the exact bytes
 // and order written.
 #include "settings/settings.h"

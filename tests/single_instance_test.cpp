@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One copy per desktop: naming of the lock and socket, the private directory, and the socket's
 // behaviour towards well-behaved, hostile and dead peers. Clients run on a thread of their own
 // with blocking calls, as a second copy would, while the main loop serves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The minute box: what typing and pasting let in, the rewrite when the focus leaves, the steps of
 // the buttons and arrow keys, the change signal, and the keys it keeps from the window.
 #include "ui/spin_edit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Themes: the About box's links in the palette's link colour, lifted where it would not stand out
 // from a dark window, and the check boxes' edges visible under a black high-contrast palette.
 #include "support/fake_shell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thumbnails of what an empty deletes: URIs as GLib writes them, and the purge on a real cache
 // beside real trashes (home and volume), driven through the shell's empty.
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped catalogues: each loads for its locale with Qt's own, the program stays English
 // without them, and in each language every text of the fixed layouts fits its control and every
 // window's access keys differ. Measured with the fonts the tests draw with.

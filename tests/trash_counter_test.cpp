@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The home trash's item count: what counts as an item, and that the cached answer never lags
 // behind a change, even several changes within one tick of the file system's clock. And the
 // reading of a folder in parts that emptying relies on.

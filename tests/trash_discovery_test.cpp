@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the user's trash directories: the mount table read defensively, the Trash
 // specification's checks on per-volume trashes, and the home trash location.
 #include <sys/mount.h>

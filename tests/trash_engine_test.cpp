@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The deletion engine on real trashes: what it removes, what it must never touch, and how it
 // reports what it could not remove. When run as root, each case empties the trash as user nobody
 // (so permissions are real) and some cases add a real mount inside the trash.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trashes filled by real peers: GLib's `gio trash` and trash-cli's `trash-put`. What they put in
 // the trash is counted, and after emptying both peers' own listings agree that it is empty.
 #include <sys/mount.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Real files for the trash tests: a scratch tree under /tmp (reachable by an unprivileged user
 // when the tests run as root), item builders, and a way to run the engine in a child process

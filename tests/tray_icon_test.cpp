@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray icon behind Shell_NotifyIconA: adding and removing, the tip, and how Qt's activations
 // become classic mouse messages on each kind of panel. The StatusNotifierItem cases need an X
 // server and a private session bus; tests/e2e/tray_sni.sh provides both and runs them.

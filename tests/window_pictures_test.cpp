@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the options window, the About box, the question and the progress window in the
 // user's language (the system locale's, as the program loads it) and under a chosen palette,
 // for a person to look at. Runs only when BRIMVALE_PICTURES names a folder;

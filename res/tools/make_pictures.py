@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Brimvale's pictures and writes them as PNG files next to this folder.
 
   res/icons/brimvale-32.png   the program icon: 32 x 32, 16 colours (VGA palette) plus a mask

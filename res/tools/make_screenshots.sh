@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The screenshots the AppStream metadata shows (res/screenshots/), taken by the tests' own
 # screenshot script on a private X server and tidied for a software centre: the black of the bare
 # X screen painted a desktop colour, the options window and the About box cut out without the

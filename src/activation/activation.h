@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Startup notification: the token a launcher gives the process it starts, used to bring a
 // window to the front and to tell the desktop that the start is over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's entry: one copy per desktop, the application object, the options window created
 // hidden, and the event loop until Exit or the end of the session.

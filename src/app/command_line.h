@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's command line, read before anything else starts: --help and --version need no
 // display, no bus and no settings, and a bad command line starts nothing.

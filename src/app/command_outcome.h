@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What an --empty-* command did, carried from the copy that ran it to the start that asked, and
 // told to the user there: one line on standard output, the problems on standard error.

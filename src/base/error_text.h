@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's message text for an errno value, as error reports show it.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every event handler runs inside RunHandler: an exception that escapes it skips the rest of the
 // handler and goes to the error report; the program runs on. The report is replaceable so tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An owned file descriptor: closed exactly once, moved but never copied.
 #include <utility>

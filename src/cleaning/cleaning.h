@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two cleaning effects, the selected clean that combines them, and the question whether the
 // home trash holds anything. They read the settings record and act through the shell interface.

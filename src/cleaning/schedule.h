@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The minute schedule: a one-minute timer and a counter that run the selected clean once the
 // chosen number of minutes has passed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windows the shell shows while emptying the trash: the question before, the progress
 // window during, and the report of what could not be removed after.

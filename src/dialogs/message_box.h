@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's two message boxes: the default error report and the plain message box. Both block
 // the program's windows while they show, have the application title as caption and show their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shell operations on a Linux desktop: the recently-used lists, the freedesktop.org Trash,
 // the tray through QSystemTrayIcon and the default-handler opener.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening a document or link with the desktop's default handler (xdg-open).
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's lists of recently used documents: GTK's XBEL files (and their older forms),
 // KDE's RecentDocuments folder and the statistics of KDE's activity manager, and the same lists

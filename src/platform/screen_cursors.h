@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen's cursor table: cursors registered under small indices, so that widgets can share
 // one loaded cursor by number. An index with nothing registered gives the arrow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Desktop event sounds from the freedesktop.org sound theme, through libcanberra.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program checks of its session before the first Qt GUI object exists: Qt aborts the
 // process when no display can be opened, and its bus-dependent parts (accessibility, tray,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One copy per desktop: a lock file in the user's runtime directory says who runs, and the running
 // copy listens on a user-only local socket for the one command a later start sends.

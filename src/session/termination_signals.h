@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGTERM, SIGHUP and SIGINT delivered as a Qt signal inside the event loop. A signal handler may
 // do almost nothing safely, so it only writes a byte to a socket pair that a QSocketNotifier

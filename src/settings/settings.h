@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options record and its persistent form under
 // HKEY_CURRENT_USER\Software\Larchmoor\Brimvale.

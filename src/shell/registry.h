@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-user options store, shaped like the registry calls the settings code was written
 // against: open a key for reading, create/open it for writing, read a value into a caller's

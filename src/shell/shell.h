@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The five shell operations behind the program's visible effects, gathered as one interface so
 // the cleaning, tray and About code can be handed a recording fake in tests. Values and record

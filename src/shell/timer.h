@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window timer as the handlers see it: an interval, an enabled switch and a tick handler.
 // The program's implementation is in platform/qt_timer.h; tests use a fake they fire by hand.

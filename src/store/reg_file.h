@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The registry stand-in: HKEY_CURRENT_USER as a registry export text file that users can read.
 #include "shell/registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The registry export text format ("Windows Registry Editor Version 5.00"), parsed into and
 // written from a plain document. QtCore only, so the parser can be fuzzed on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kernel's table of mounted file systems (/proc/self/mountinfo), read defensively: the text
 // comes from outside the program and tests hand in their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text a thumbnail carries about the file it pictures (Thumb::URI, Thumb::MTime,
 // Thumb::Size), read from the PNG's tEXt, zTXt and iTXt chunks. Any program can write into the

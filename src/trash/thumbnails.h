@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The freedesktop thumbnail cache: how a file's thumbnails are named, and a purge that deletes
 // the thumbnails of whatever an empty of the trash removed for good.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The freedesktop.org Trash: where the user's trash directories are, how many items the home
 // trash holds, and a deletion engine that empties trash directories safely.

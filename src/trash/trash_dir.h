@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Low-level directory reading shared by the trash counter and the deletion engine: one
 // getdents64 loop over an open descriptor, no per-entry allocation beyond the names kept.

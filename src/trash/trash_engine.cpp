@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The deletion engine behind EmptyTrashDirectories.
 //
 // Hand-written on purpose: no well-kept C++ library removes a tree the way a trash needs it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notification-area icon behind Shell_NotifyIconA, delivering mouse events to the owner as
 // classic tray messages: a StatusNotifierItem while such a panel runs (it may start later than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A StatusNotifierItem of our own, with its menu exported over com.canonical.dbusmenu.
 // Hand-written because Qt 6.4 settles once per process, at its first tray icon, on whether to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The objects behind the StatusNotifierItem's two D-Bus interfaces. Their adaptors are generated
 // from the interface files in dbus/, which name the C++ types below, so what goes on the bus is

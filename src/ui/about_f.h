@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About box: version, build date, the support links and the read-me button. A fresh box is
 // made for every showing and freed when it closes.

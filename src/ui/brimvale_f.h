@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options window: the program's main window, created hidden at start-up. It owns the option
 // controls, the menus, the timers and the tray icon's record, and runs the start-up sequence.

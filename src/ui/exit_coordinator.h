@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Exit for a window whose handlers open nested runs (modal boxes, the trash's windows): freeing
 // the window under such a run would pull it out from under the handler that opened it. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/readable_style.h"
 
 #include "ui/window_helpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's style with one repair: Fusion draws a check box's edge a shade darker than the
 // window, which on a black high-contrast palette is no edge at all, so an unticked box does not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own pictures: the icon "MAINICON" (window, tray, About box) and the link cursor.
 #include <QCursor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small number box with up and down buttons for a whole number from 1 to 99.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The title bar the options window draws itself where the compositor draws none and Qt's own
 // would offer buttons the window cannot use (GNOME on Wayland: Qt's has minimise and maximise

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's catalogue and Qt's own (the standard buttons' Yes, No, Cancel) for the user's
 // language. English is the source language: it needs no catalogue.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The About box's boxes and the keyboard under a real window manager: Xvfb with openbox, real
 # key presses through xdotool (the GoogleTest case AboutBoxKeyboard in about_box_test).
 # Usage: bash about_keyboard.sh <brimvale> <tests build dir>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A picture of the About box as an X server draws it, saved as about_box.png in the tests'
 # build folder for a look by eye. Usage: bash about_screenshot.sh <brimvale> <tests build dir>
 set -euo pipefail

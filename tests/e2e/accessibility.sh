@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a screen reader gets over the accessibility bus: the minutes box as a spin button with its
 # value and range, and the progress window of a big folder's empty with its text and bar.
 # Usage: bash accessibility.sh <brimvale> <build dir>

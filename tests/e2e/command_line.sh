@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command line on real files: --help and --version with no display and no bus; a bad
 # command line gives 2 and starts nothing; with no copy running an --empty-* runs once, prints
 # what it removed and ends; each command on the running copy (under a tray) is done when it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What an --empty-* command tells its caller when an item cannot be deleted (chattr +i): the
 # line on standard output names what went, standard error what stayed and why, and the exit
 # code is 1; with no copy running and through the running copy alike. A command given to the

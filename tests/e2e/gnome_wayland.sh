@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Stock GNOME Shell 43 on Wayland (Debian's default session), headless, no tray: the window starts minimised, belongs to its
 # launcher, minimises on OK, Cancel and the close box, comes to the front on a second start
 # and on the Options action, the other launcher actions do what they say, and no start is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program on GNOME Shell 43 (X11) with the distribution's AppIndicator extension, the way
 # GNOME users get tray icons; everything read from the shell's side through its Eval:
 #   - the item registers and the top bar shows its indicator;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the program's icon in a real panel (Xfce's Status Tray) drawn at 16, 22, 24 and
 # 32 px, with the icons installed in the home's hicolor theme as a package installs them, for a
 # person to look at; and the panel's menu. Saves panel_icon_<size>.png (the panel's corner,

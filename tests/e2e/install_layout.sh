@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install into a staging folder (DESTDIR, prefix /usr) puts the program, its icons, the
 # launcher, the read-me, the autostart entry, the AppStream metadata and the manual page in place,
 # the launchers pointing at the program and starting it in the read-me's folder (the data folder,

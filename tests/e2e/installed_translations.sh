@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed launcher and AppStream metadata carry every language of po/LINGUAS: the
 # launcher's name, comment and each of its five actions, the metadata's summary and description
 # (install_layout.sh validates both files). Usage: bash installed_translations.sh <brimvale> <tests build dir>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shows the options window on a private X server and saves options_window.png into the build
 # folder, then checks the picture's size (the 226 x 242 client area) and that it is not blank.
 # Usage: options_screenshot.sh <path-to-brimvale> <build-dir>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program on a StatusNotifierItem panel: a private X server and session bus with a stand-in
 # watcher, the panel's side played over D-Bus. The item registers; the tray menu's recycle-bin
 # items follow the home trash within 3 seconds (filled by gio, emptied by the program or from

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program in a real XEmbed tray (trayer) on a private X server, driven with xdotool:
 # - "Double click" 0: a double-click on the icon shows the options window;
 # - "Double click" 1 with both effects and the three silencing options on: a double-click

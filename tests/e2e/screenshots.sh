@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the running program on a private X server with an XEmbed tray, for a person to
 # look at: the options window with its File menu open, the About box, and the tray menu (with
 # something in the trash, so the recycle-bin items are enabled). Saves options_menu.png,

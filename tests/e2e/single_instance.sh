@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One copy per desktop with the real program: a second start ends at once with 0 and leaves a
 # hidden copy hidden, simultaneous starts leave exactly one running, a killed copy never blocks
 # the next start, junk on the socket is harmless, and the session's end (SIGTERM, SIGHUP, SIGINT)

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A stand-in for a panel's StatusNotifierWatcher with a host, for the tray tests.
 
 Owns org.kde.StatusNotifierWatcher on the session bus, reports a host, accepts item

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program started into a broken session. With no display (none set, a dead X server, a
 # Wayland display nobody serves, an unknown Qt platform) it says so in one line and ends with 1,
 # never with a core dump; offscreen it still runs. With a session bus that accepts connections

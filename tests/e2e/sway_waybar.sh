@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # sway + waybar, headless: the program started before the bar (the usual autostart race) shows
 # its window for want of a tray; when waybar comes, its icon registers with the bar's tray and
 # the window goes to it; when the bar goes, the window comes back; a restarted bar takes it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # SIGTERM while an empty is under way: the program stops the deletion at a clean point and waits
 # for it before it ends, so every item left in the trash keeps its .trashinfo and no .trashinfo
 # is left without its item. Both as the running copy (a command sent to it) and as a

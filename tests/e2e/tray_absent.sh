@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # No notification area: under a window manager (openbox) with no tray and a session bus with no
 # watcher, the options window starts minimised with a taskbar presence, a second plain start
 # shows it, and --quit ends the copy with 0, the settings saved. A tray started later sends the

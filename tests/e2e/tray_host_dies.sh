@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The XEmbed tray (trayer) ends while the program's tray menu, its empty question or its About
 # box is open: the program lives on, minimised while there is no tray, back in the tray when the
 # tray returns, and its menu's Exit still ends it with code 0.

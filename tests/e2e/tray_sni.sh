@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tray icon on a StatusNotifierItem panel: under a private X server and session bus, with
 # a stand-in watcher, the item registers, Activate arrives as the double-click and the panel
 # gets the menu over dbusmenu; also when the panel starts after the icon was made.

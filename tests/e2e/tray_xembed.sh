@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tray icon in a real XEmbed tray (trayer) under a private X server, clicked with xdotool:
 # a double-click and a right-button press reach the owner, a single click does not.
 # Usage: bash tray_xembed.sh <brimvale> <tests build dir>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Natively on Wayland: under a headless compositor (weston) with no X server and no tray, the
 # program runs on the Wayland platform, --empty-bin empties a trash, a second plain start shows
 # the options window (the window's own log says so: Wayland gives no outside view of windows),

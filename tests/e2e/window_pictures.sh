@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the options window, the About box, the question and the progress window in each
 # shipped language, under a dark and a high-contrast palette and at twice the size, drawn by a
 # private X server, for a look by eye: saved under <build-dir>/pictures/<language>-<theme>/.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the built package with apt into a fresh, minimal Debian 12 root and checks it as a
 # newcomer would meet it: its dependencies come with it, the program answers --version, the
 # manual page is found, the desktop files are where the desktop looks; then purges it and checks

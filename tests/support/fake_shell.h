@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A shell that records what it is asked to do, for tests of the code above it.
 #include "shell/shell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A timer that tests fire by hand, and that can refuse to start like a system out of timers.
 #include "shell/timer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An in-memory registry with the same read and write rules as the real store, for tests of the
 // code that loads and saves the options.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LD_PRELOAD shim for the end-to-end tests: flock() on a file under $BRIMVALE_NOLOCK_UNDER fails
 // with ENOLCK, as on a network file system without a lock daemon; everything else is untouched.
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest entry that owns a QApplication, so widget and timer tests can run in one process.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An in-memory registry that records every call, for tests of the code above the store.
 #include "shell/registry.h"

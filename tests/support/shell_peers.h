@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for tests that drive real desktop peers (gio, trash-cli, python3-gi, gdbus) in the
 // private home that tests/support/sandboxed gives each test program.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a panel shows, read over the accessibility bus; the pointer and keys driven by xdotool.
 
   atspi.py button APP                where APP's tray button is drawn: "x y width height"

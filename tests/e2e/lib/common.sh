@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared pieces of the end-to-end scripts: a private home, X server, tray host and session bus,
 # the program started in them, and what the scripts look for. Source it; it is not a test.
 # Every process started here is stopped by e2e_cleanup (installed as the EXIT trap).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Real panels from the distribution's packages, brought up on the private X server and session
 # bus of lib/common.sh (source that first, then call desk_session): xfce4-panel's Status Tray (a
 # GLib StatusNotifierItem host) and lxqt-panel's statusnotifier plugin (a Qt host). The panels

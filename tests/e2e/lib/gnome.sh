@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Stock GNOME Shell 43 brought up headless for an end-to-end script, on X11 (a private Xvfb) or
 # on Wayland (mutter's headless backend with a virtual monitor), with a private session bus and
 # an empty private system bus. Source it after lib/common.sh and e2e_home; it is not a test.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The checks both GNOME scripts run (gnome_x11.sh, gnome_wayland.sh): stock GNOME Shell with no
 # tray, the program installed in the fresh home with its launcher, everything read from the
 # shell. Source it after lib/common.sh and lib/gnome.sh; it is not a test.

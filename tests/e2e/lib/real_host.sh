@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program on a real StatusNotifierItem panel, everything read from the panel's side: what it
 # draws and the menu it shows, through the accessibility bus; clicks on them with xdotool.
 # Sourced by the host_*.sh scripts after they chose the panel (host_kind); not a test.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # sway 1.7 brought up headless for an end-to-end script, with waybar as its bar when asked.
 # sway refuses to run as root, so as root the whole session (compositor, bus, bar, the programs
 # under test) runs as a throw-away user made here and removed at the end; as anyone else it

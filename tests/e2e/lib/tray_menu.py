@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads or drives a StatusNotifierItem's menu over com.canonical.dbusmenu, as a panel does.
 
   tray_menu.py NAME layout         one line per item: id, enabled (1/0), label ("-" separator)
