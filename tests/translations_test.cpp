@@ -371,7 +371,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "&Yes"},
         EnvironmentCase{
             "JapaneseWithoutItsLocale", {{"LANG", "ja_JP.UTF-8"}}, "ゴミ箱を空にする", "はい(&Y)"},
-        EnvironmentCase{"C", {{"LANG", "C"}}, "Empty Recycling Bin", "&Yes"}),
+        EnvironmentCase{"C", {{"LANG", "C"}}, "Empty Recycling Bin", "&Yes"},
+        // As gettext has it: a script's LC_ALL=C outweighs the user's LANGUAGE list.
+        EnvironmentCase{"LcAllCOverLanguage",
+                        {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "de"}, {"LC_ALL", "C"}},
+                        "Empty Recycling Bin",
+                        "&Yes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Run by SystemLocale in a child: the texts the system locale's catalogues give.
