@@ -22,6 +22,10 @@ install(FILES ${CMAKE_SOURCE_DIR}/readme.txt DESTINATION ${CMAKE_INSTALL_DATADIR
 # With its translations merged in (po/).
 install(FILES ${BRIMVALE_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/res/brimvale.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(lang ${BRIMVALE_MAN_LANGUAGES})
+  install(FILES ${CMAKE_BINARY_DIR}/man/${lang}/brimvale.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/${lang}/man1)
+endforeach()
 
 # The launchers name absolute paths, so they are written at install time, when the final prefix
 # (also one given with cmake --install --prefix) is known.

@@ -3,6 +3,7 @@
 // without them, and in each language every text of the fixed layouts fits its control and every
 // window's access keys differ. Measured with the fonts the tests draw with.
 #include "ui/translations.h"
+#include "app/command_outcome.h"
 #include "cleaning/variant_number.h"
 #include "dialogs/empty_dialogs.h"
 #include "dialogs/message_box.h"
@@ -243,6 +244,43 @@ TEST(Translations, PluralFormsFollowTheCount) {
   EXPECT_EQ(question(5000000000), "Окончательно удалить все 5000000000 объектов из корзины?");
 }
 
+// The --empty-* commands' lines are read by people: they follow the language and its plural
+// forms (Polish: 1, 2-4 and 22-24, the rest).
+TEST(Translations, CommandOutcomeSpeaksTheLanguage) {
+  const EnglishAfter english;
+  ASSERT_EQ(brim::InstallTranslations(QLocale(QStringLiteral("pl"))), QStringLiteral("pl"));
+  const auto summary = [](uint64_t items, uint64_t entries) {
+    brim::CommandOutcome o;
+    o.trash = true;
+    o.items = items;
+    o.entries = entries;
+    return brim::SummaryLine(o).toStdString();
+  };
+  EXPECT_EQ(summary(1, 1), "Usunięto 1 element z kosza (1 plik lub katalog).");
+  EXPECT_EQ(summary(3, 22), "Usunięto 3 elementy z kosza (22 pliki i katalogi).");
+  EXPECT_EQ(summary(5, 12), "Usunięto 5 elementów z kosza (12 plików i katalogów).");
+  brim::CommandOutcome o;
+  o.trash = true;
+  o.end = brim::CommandOutcome::End::Declined;
+  o.itemsFailed = 2;
+  o.problems << QStringLiteral("/t/x: Permission denied");
+  EXPECT_EQ(brim::ProblemLines(o),
+            (QStringList{QStringLiteral("kosz nie został opróżniony: na pytanie odpowiedziano Nie"),
+                         QStringLiteral("nie można usunąć 2 elementów"),
+                         QStringLiteral("nie można usunąć /t/x: Permission denied")}));
+
+  ASSERT_EQ(brim::InstallTranslations(QLocale(QStringLiteral("de"))), QStringLiteral("de"));
+  o = {};
+  o.trash = o.recent = o.recentRan = true;
+  o.items = 12;
+  o.entries = 15;
+  o.recentLists = 2;
+  o.recentEntries = 1;
+  EXPECT_EQ(brim::SummaryLine(o).toStdString(),
+            "12 Objekte aus dem Papierkorb entfernt (15 Dateien und Ordner); 2 Dokumentenverläufe "
+            "geleert (1 Eintrag entfernt).");
+}
+
 // The program's own error texts are shown translated; a text it does not know, as it came.
 TEST(Translations, ErrorReportsSpeakTheLanguage) {
   const EnglishAfter english;
@@ -334,7 +372,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "&Yes"},
         EnvironmentCase{
             "JapaneseWithoutItsLocale", {{"LANG", "ja_JP.UTF-8"}}, "ゴミ箱を空にする", "はい(&Y)"},
-        EnvironmentCase{"C", {{"LANG", "C"}}, "Empty Recycling Bin", "&Yes"}),
+        EnvironmentCase{"C", {{"LANG", "C"}}, "Empty Recycling Bin", "&Yes"},
+        // As gettext has it: a script's LC_ALL=C outweighs the user's LANGUAGE list.
+        EnvironmentCase{"LcAllCOverLanguage",
+                        {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "de"}, {"LC_ALL", "C"}},
+                        "Empty Recycling Bin",
+                        "&Yes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Run by SystemLocale in a child: the texts the system locale's catalogues give.

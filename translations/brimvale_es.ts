@@ -2,6 +2,145 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>CommandOutcome</name>
+    <message>
+        <source>the running copy took the command but gave no outcome</source>
+        <translation>la instancia en ejecución aceptó la orden, pero no informó del resultado</translation>
+    </message>
+    <message>
+        <source>the running copy did not end</source>
+        <translation>la instancia en ejecución no terminó</translation>
+    </message>
+    <message>
+        <source>the running copy ended before it finished the command</source>
+        <translation>la instancia en ejecución terminó antes de completar la orden</translation>
+    </message>
+    <message>
+        <source>the running copy does not answer</source>
+        <translation>la instancia en ejecución no responde</translation>
+    </message>
+    <message>
+        <source>no running copy could be reached</source>
+        <translation>no se pudo contactar con ninguna instancia en ejecución</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>error %1</translation>
+    </message>
+    <message>
+        <source>removed 1 item from the trash</source>
+        <translation>se eliminó 1 elemento de la papelera</translation>
+    </message>
+    <message numerus="yes">
+        <source>removed %1 items from the trash</source>
+        <translation>
+            <numerusform>se eliminó %1 elemento de la papelera</numerusform>
+            <numerusform>se eliminaron %1 elementos de la papelera</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 file or folder</source>
+        <translation>1 archivo o carpeta</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files and folders</source>
+        <translation>
+            <numerusform>%1 archivo o carpeta</numerusform>
+            <numerusform>%1 archivos y carpetas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, %1 freed</source>
+        <translation>, %1 liberados</translation>
+    </message>
+    <message>
+        <source> (%1)</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>emptied 1 recent-documents list</source>
+        <translation>se vació 1 lista de documentos recientes</translation>
+    </message>
+    <message numerus="yes">
+        <source>emptied %1 recent-documents lists</source>
+        <translation>
+            <numerusform>se vació %1 lista de documentos recientes</numerusform>
+            <numerusform>se vaciaron %1 listas de documentos recientes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> (1 entry cleared)</source>
+        <translation> (1 entrada borrada)</translation>
+    </message>
+    <message numerus="yes">
+        <source> (%1 entries cleared)</source>
+        <translation>
+            <numerusform> (%1 entrada borrada)</numerusform>
+            <numerusform> (%1 entradas borradas)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>left the recent documents as they were</source>
+        <translation>los documentos recientes quedaron como estaban</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <extracomment>Between the trash&apos;s part and the recent documents&apos; part of the summary line.</extracomment>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>.</source>
+        <extracomment>Ends the summary line.</extracomment>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>the trash was not emptied: the question was answered No</source>
+        <translation>no se vació la papelera: se respondió No a la pregunta</translation>
+    </message>
+    <message>
+        <source>the empty was stopped before the end; the rest stays in the trash</source>
+        <translation>el vaciado se detuvo antes de terminar; el resto sigue en la papelera</translation>
+    </message>
+    <message>
+        <source>an empty was already under way; the trash was not emptied</source>
+        <translation>ya había un vaciado en curso; no se vació la papelera</translation>
+    </message>
+    <message>
+        <source>the program ended before it emptied the trash</source>
+        <translation>el programa terminó antes de vaciar la papelera</translation>
+    </message>
+    <message>
+        <source>1 item could not be deleted</source>
+        <translation>no se pudo eliminar 1 elemento</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 items could not be deleted</source>
+        <translation>
+            <numerusform>no se pudo eliminar %1 elemento</numerusform>
+            <numerusform>no se pudieron eliminar %1 elementos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>could not delete %1</source>
+        <translation>no se pudo eliminar %1</translation>
+    </message>
+    <message>
+        <source>the recent documents were not cleared: the program was ending</source>
+        <translation>no se borraron los documentos recientes: el programa estaba terminando</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recent-documents lists could not be cleared</source>
+        <translation>
+            <numerusform>no se pudo vaciar %1 lista de documentos recientes</numerusform>
+            <numerusform>no se pudieron vaciar %1 listas de documentos recientes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>could not clear %1</source>
+        <translation>no se pudo vaciar %1</translation>
+    </message>
+</context>
+<context>
     <name>EmptyTrash</name>
     <message>
         <source>Empty Trash</source>
@@ -56,6 +195,25 @@
     <message>
         <source>error %1</source>
         <translation>error %1</translation>
+    </message>
+    <message>
+        <source>1 file or folder removed</source>
+        <translation>1 archivo o carpeta eliminado</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files and folders removed</source>
+        <translation>
+            <numerusform>%1 archivo o carpeta eliminado</numerusform>
+            <numerusform>%1 archivos y carpetas eliminados</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, %1 freed</source>
+        <translation>, %1 liberados</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to permanently delete the 1 item in the trash, a folder, with everything in it?</source>
+        <translation>¿Seguro que quiere eliminar permanentemente el único elemento de la papelera, una carpeta, con todo su contenido?</translation>
     </message>
 </context>
 <context>
@@ -143,6 +301,17 @@
     <message>
         <source>Down</source>
         <translation>Disminuir</translation>
+    </message>
+</context>
+<context>
+    <name>TTitleBar</name>
+    <message>
+        <source>Minimise</source>
+        <translation>Minimizar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
     </message>
 </context>
 <context>

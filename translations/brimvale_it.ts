@@ -2,6 +2,145 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it">
 <context>
+    <name>CommandOutcome</name>
+    <message>
+        <source>the running copy took the command but gave no outcome</source>
+        <translation>l’istanza in esecuzione ha accettato il comando, ma non ha comunicato l’esito</translation>
+    </message>
+    <message>
+        <source>the running copy did not end</source>
+        <translation>l’istanza in esecuzione non è terminata</translation>
+    </message>
+    <message>
+        <source>the running copy ended before it finished the command</source>
+        <translation>l’istanza in esecuzione è terminata prima di completare il comando</translation>
+    </message>
+    <message>
+        <source>the running copy does not answer</source>
+        <translation>l’istanza in esecuzione non risponde</translation>
+    </message>
+    <message>
+        <source>no running copy could be reached</source>
+        <translation>impossibile contattare un’istanza in esecuzione</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>errore %1</translation>
+    </message>
+    <message>
+        <source>removed 1 item from the trash</source>
+        <translation>rimosso 1 elemento dal cestino</translation>
+    </message>
+    <message numerus="yes">
+        <source>removed %1 items from the trash</source>
+        <translation>
+            <numerusform>rimosso %1 elemento dal cestino</numerusform>
+            <numerusform>rimossi %1 elementi dal cestino</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 file or folder</source>
+        <translation>1 file o cartella</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files and folders</source>
+        <translation>
+            <numerusform>%1 file o cartella</numerusform>
+            <numerusform>%1 file e cartelle</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, %1 freed</source>
+        <translation>, %1 liberati</translation>
+    </message>
+    <message>
+        <source> (%1)</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>emptied 1 recent-documents list</source>
+        <translation>svuotato 1 elenco dei documenti recenti</translation>
+    </message>
+    <message numerus="yes">
+        <source>emptied %1 recent-documents lists</source>
+        <translation>
+            <numerusform>svuotato %1 elenco dei documenti recenti</numerusform>
+            <numerusform>svuotati %1 elenchi dei documenti recenti</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> (1 entry cleared)</source>
+        <translation> (1 voce cancellata)</translation>
+    </message>
+    <message numerus="yes">
+        <source> (%1 entries cleared)</source>
+        <translation>
+            <numerusform> (%1 voce cancellata)</numerusform>
+            <numerusform> (%1 voci cancellate)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>left the recent documents as they were</source>
+        <translation>documenti recenti lasciati invariati</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <extracomment>Between the trash&apos;s part and the recent documents&apos; part of the summary line.</extracomment>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>.</source>
+        <extracomment>Ends the summary line.</extracomment>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>the trash was not emptied: the question was answered No</source>
+        <translation>il cestino non è stato svuotato: alla domanda è stato risposto No</translation>
+    </message>
+    <message>
+        <source>the empty was stopped before the end; the rest stays in the trash</source>
+        <translation>lo svuotamento è stato interrotto prima della fine; il resto rimane nel cestino</translation>
+    </message>
+    <message>
+        <source>an empty was already under way; the trash was not emptied</source>
+        <translation>uno svuotamento era già in corso; il cestino non è stato svuotato</translation>
+    </message>
+    <message>
+        <source>the program ended before it emptied the trash</source>
+        <translation>il programma è terminato prima di svuotare il cestino</translation>
+    </message>
+    <message>
+        <source>1 item could not be deleted</source>
+        <translation>impossibile eliminare 1 elemento</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 items could not be deleted</source>
+        <translation>
+            <numerusform>impossibile eliminare %1 elemento</numerusform>
+            <numerusform>impossibile eliminare %1 elementi</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>could not delete %1</source>
+        <translation>impossibile eliminare %1</translation>
+    </message>
+    <message>
+        <source>the recent documents were not cleared: the program was ending</source>
+        <translation>i documenti recenti non sono stati cancellati: il programma stava terminando</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recent-documents lists could not be cleared</source>
+        <translation>
+            <numerusform>impossibile svuotare %1 elenco dei documenti recenti</numerusform>
+            <numerusform>impossibile svuotare %1 elenchi dei documenti recenti</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>could not clear %1</source>
+        <translation>impossibile svuotare %1</translation>
+    </message>
+</context>
+<context>
     <name>EmptyTrash</name>
     <message>
         <source>Empty Trash</source>
@@ -56,6 +195,25 @@
     <message>
         <source>error %1</source>
         <translation>errore %1</translation>
+    </message>
+    <message>
+        <source>1 file or folder removed</source>
+        <translation>1 file o cartella rimosso</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files and folders removed</source>
+        <translation>
+            <numerusform>%1 file o cartella rimosso</numerusform>
+            <numerusform>%1 file e cartelle rimossi</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, %1 freed</source>
+        <translation>, %1 liberati</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to permanently delete the 1 item in the trash, a folder, with everything in it?</source>
+        <translation>Eliminare definitivamente l’unico elemento nel cestino, una cartella, con tutto il suo contenuto?</translation>
     </message>
 </context>
 <context>
@@ -143,6 +301,17 @@
     <message>
         <source>Down</source>
         <translation>Diminuisci</translation>
+    </message>
+</context>
+<context>
+    <name>TTitleBar</name>
+    <message>
+        <source>Minimise</source>
+        <translation>Minimizza</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
     </message>
 </context>
 <context>

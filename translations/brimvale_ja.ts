@@ -2,6 +2,139 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>CommandOutcome</name>
+    <message>
+        <source>the running copy took the command but gave no outcome</source>
+        <translation>実行中のインスタンスはコマンドを受け付けましたが、結果を返しませんでした</translation>
+    </message>
+    <message>
+        <source>the running copy did not end</source>
+        <translation>実行中のインスタンスが終了しませんでした</translation>
+    </message>
+    <message>
+        <source>the running copy ended before it finished the command</source>
+        <translation>実行中のインスタンスがコマンドの完了前に終了しました</translation>
+    </message>
+    <message>
+        <source>the running copy does not answer</source>
+        <translation>実行中のインスタンスが応答しません</translation>
+    </message>
+    <message>
+        <source>no running copy could be reached</source>
+        <translation>実行中のインスタンスに接続できませんでした</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>エラー %1</translation>
+    </message>
+    <message>
+        <source>removed 1 item from the trash</source>
+        <translation>ゴミ箱からアイテム 1 個を削除しました</translation>
+    </message>
+    <message numerus="yes">
+        <source>removed %1 items from the trash</source>
+        <translation>
+            <numerusform>ゴミ箱からアイテム %1 個を削除しました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 file or folder</source>
+        <translation>ファイルまたはフォルダー 1 個</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files and folders</source>
+        <translation>
+            <numerusform>ファイルとフォルダー %1 個</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, %1 freed</source>
+        <translation>、%1 を解放</translation>
+    </message>
+    <message>
+        <source> (%1)</source>
+        <translation>（%1）</translation>
+    </message>
+    <message>
+        <source>emptied 1 recent-documents list</source>
+        <translation>最近使った文書の一覧を 1 件消去しました</translation>
+    </message>
+    <message numerus="yes">
+        <source>emptied %1 recent-documents lists</source>
+        <translation>
+            <numerusform>最近使った文書の一覧を %1 件消去しました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> (1 entry cleared)</source>
+        <translation>（1 項目を削除）</translation>
+    </message>
+    <message numerus="yes">
+        <source> (%1 entries cleared)</source>
+        <translation>
+            <numerusform>（%1 項目を削除）</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>left the recent documents as they were</source>
+        <translation>最近使った文書はそのままにしました</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <extracomment>Between the trash&apos;s part and the recent documents&apos; part of the summary line.</extracomment>
+        <translation>。</translation>
+    </message>
+    <message>
+        <source>.</source>
+        <extracomment>Ends the summary line.</extracomment>
+        <translation>。</translation>
+    </message>
+    <message>
+        <source>the trash was not emptied: the question was answered No</source>
+        <translation>ゴミ箱は空になっていません: 質問に「いいえ」と回答されました</translation>
+    </message>
+    <message>
+        <source>the empty was stopped before the end; the rest stays in the trash</source>
+        <translation>空にする処理は完了前に停止しました。残りはゴミ箱に残っています</translation>
+    </message>
+    <message>
+        <source>an empty was already under way; the trash was not emptied</source>
+        <translation>すでに空にする処理が実行中でした。ゴミ箱は空になっていません</translation>
+    </message>
+    <message>
+        <source>the program ended before it emptied the trash</source>
+        <translation>ゴミ箱を空にする前にプログラムが終了しました</translation>
+    </message>
+    <message>
+        <source>1 item could not be deleted</source>
+        <translation>1 個のアイテムを削除できませんでした</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 items could not be deleted</source>
+        <translation>
+            <numerusform>%1 個のアイテムを削除できませんでした</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>could not delete %1</source>
+        <translation>削除できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>the recent documents were not cleared: the program was ending</source>
+        <translation>最近使った文書は消去されていません: プログラムが終了中でした</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recent-documents lists could not be cleared</source>
+        <translation>
+            <numerusform>最近使った文書の一覧 %1 件を消去できませんでした</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>could not clear %1</source>
+        <translation>消去できませんでした: %1</translation>
+    </message>
+</context>
+<context>
     <name>EmptyTrash</name>
     <message>
         <source>Empty Trash</source>
@@ -54,6 +187,24 @@
     <message>
         <source>error %1</source>
         <translation>エラー %1</translation>
+    </message>
+    <message>
+        <source>1 file or folder removed</source>
+        <translation>ファイルまたはフォルダー 1 個を削除</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files and folders removed</source>
+        <translation>
+            <numerusform>ファイルとフォルダー %1 個を削除</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, %1 freed</source>
+        <translation>、%1 を解放</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to permanently delete the 1 item in the trash, a folder, with everything in it?</source>
+        <translation>ゴミ箱内のアイテム 1 個 (フォルダー) を、中身もすべて含めて完全に削除しますか?</translation>
     </message>
 </context>
 <context>
@@ -141,6 +292,17 @@
     <message>
         <source>Down</source>
         <translation>減らす</translation>
+    </message>
+</context>
+<context>
+    <name>TTitleBar</name>
+    <message>
+        <source>Minimise</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,151 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pl">
 <context>
+    <name>CommandOutcome</name>
+    <message>
+        <source>the running copy took the command but gave no outcome</source>
+        <translation>uruchomiona instancja przyjęła polecenie, ale nie podała wyniku</translation>
+    </message>
+    <message>
+        <source>the running copy did not end</source>
+        <translation>uruchomiona instancja nie zakończyła działania</translation>
+    </message>
+    <message>
+        <source>the running copy ended before it finished the command</source>
+        <translation>uruchomiona instancja zakończyła działanie przed wykonaniem polecenia</translation>
+    </message>
+    <message>
+        <source>the running copy does not answer</source>
+        <translation>uruchomiona instancja nie odpowiada</translation>
+    </message>
+    <message>
+        <source>no running copy could be reached</source>
+        <translation>nie można połączyć się z żadną uruchomioną instancją</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>błąd %1</translation>
+    </message>
+    <message>
+        <source>removed 1 item from the trash</source>
+        <translation>usunięto 1 element z kosza</translation>
+    </message>
+    <message numerus="yes">
+        <source>removed %1 items from the trash</source>
+        <translation>
+            <numerusform>usunięto %1 element z kosza</numerusform>
+            <numerusform>usunięto %1 elementy z kosza</numerusform>
+            <numerusform>usunięto %1 elementów z kosza</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 file or folder</source>
+        <translation>1 plik lub katalog</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files and folders</source>
+        <translation>
+            <numerusform>%1 plik lub katalog</numerusform>
+            <numerusform>%1 pliki i katalogi</numerusform>
+            <numerusform>%1 plików i katalogów</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, %1 freed</source>
+        <translation>, zwolniono %1</translation>
+    </message>
+    <message>
+        <source> (%1)</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>emptied 1 recent-documents list</source>
+        <translation>wyczyszczono 1 listę ostatnich dokumentów</translation>
+    </message>
+    <message numerus="yes">
+        <source>emptied %1 recent-documents lists</source>
+        <translation>
+            <numerusform>wyczyszczono %1 listę ostatnich dokumentów</numerusform>
+            <numerusform>wyczyszczono %1 listy ostatnich dokumentów</numerusform>
+            <numerusform>wyczyszczono %1 list ostatnich dokumentów</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> (1 entry cleared)</source>
+        <translation> (usunięto 1 wpis)</translation>
+    </message>
+    <message numerus="yes">
+        <source> (%1 entries cleared)</source>
+        <translation>
+            <numerusform> (usunięto %1 wpis)</numerusform>
+            <numerusform> (usunięto %1 wpisy)</numerusform>
+            <numerusform> (usunięto %1 wpisów)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>left the recent documents as they were</source>
+        <translation>ostatnie dokumenty pozostawiono bez zmian</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <extracomment>Between the trash&apos;s part and the recent documents&apos; part of the summary line.</extracomment>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>.</source>
+        <extracomment>Ends the summary line.</extracomment>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>the trash was not emptied: the question was answered No</source>
+        <translation>kosz nie został opróżniony: na pytanie odpowiedziano Nie</translation>
+    </message>
+    <message>
+        <source>the empty was stopped before the end; the rest stays in the trash</source>
+        <translation>opróżnianie zatrzymano przed końcem; reszta pozostaje w koszu</translation>
+    </message>
+    <message>
+        <source>an empty was already under way; the trash was not emptied</source>
+        <translation>opróżnianie już trwało; kosz nie został opróżniony</translation>
+    </message>
+    <message>
+        <source>the program ended before it emptied the trash</source>
+        <translation>program zakończył działanie przed opróżnieniem kosza</translation>
+    </message>
+    <message>
+        <source>1 item could not be deleted</source>
+        <translation>nie można usunąć 1 elementu</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 items could not be deleted</source>
+        <translation>
+            <numerusform>nie można usunąć %1 elementu</numerusform>
+            <numerusform>nie można usunąć %1 elementów</numerusform>
+            <numerusform>nie można usunąć %1 elementów</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>could not delete %1</source>
+        <translation>nie można usunąć %1</translation>
+    </message>
+    <message>
+        <source>the recent documents were not cleared: the program was ending</source>
+        <translation>ostatnie dokumenty nie zostały wyczyszczone: program kończył działanie</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recent-documents lists could not be cleared</source>
+        <translation>
+            <numerusform>nie można wyczyścić %1 listy ostatnich dokumentów</numerusform>
+            <numerusform>nie można wyczyścić %1 list ostatnich dokumentów</numerusform>
+            <numerusform>nie można wyczyścić %1 list ostatnich dokumentów</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>could not clear %1</source>
+        <translation>nie można wyczyścić %1</translation>
+    </message>
+</context>
+<context>
     <name>EmptyTrash</name>
     <message>
         <source>Empty Trash</source>
@@ -58,6 +203,26 @@
     <message>
         <source>error %1</source>
         <translation>błąd %1</translation>
+    </message>
+    <message>
+        <source>1 file or folder removed</source>
+        <translation>Usunięto 1 plik lub katalog</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files and folders removed</source>
+        <translation>
+            <numerusform>Usunięto %1 plik lub katalog</numerusform>
+            <numerusform>Usunięto %1 pliki i katalogi</numerusform>
+            <numerusform>Usunięto %1 plików i katalogów</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, %1 freed</source>
+        <translation>, zwolniono %1</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to permanently delete the 1 item in the trash, a folder, with everything in it?</source>
+        <translation>Na pewno trwale usunąć jedyny element z kosza, katalog wraz z całą zawartością?</translation>
     </message>
 </context>
 <context>
@@ -145,6 +310,17 @@
     <message>
         <source>Down</source>
         <translation>Zmniejsz</translation>
+    </message>
+</context>
+<context>
+    <name>TTitleBar</name>
+    <message>
+        <source>Minimise</source>
+        <translation>Minimalizuj</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Zamknij</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,151 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
 <context>
+    <name>CommandOutcome</name>
+    <message>
+        <source>the running copy took the command but gave no outcome</source>
+        <translation>запущенный экземпляр принял команду, но не сообщил результат</translation>
+    </message>
+    <message>
+        <source>the running copy did not end</source>
+        <translation>запущенный экземпляр не завершился</translation>
+    </message>
+    <message>
+        <source>the running copy ended before it finished the command</source>
+        <translation>запущенный экземпляр завершился до выполнения команды</translation>
+    </message>
+    <message>
+        <source>the running copy does not answer</source>
+        <translation>запущенный экземпляр не отвечает</translation>
+    </message>
+    <message>
+        <source>no running copy could be reached</source>
+        <translation>не удалось связаться ни с одним запущенным экземпляром</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>ошибка %1</translation>
+    </message>
+    <message>
+        <source>removed 1 item from the trash</source>
+        <translation>из корзины удалён 1 объект</translation>
+    </message>
+    <message numerus="yes">
+        <source>removed %1 items from the trash</source>
+        <translation>
+            <numerusform>из корзины удалён %1 объект</numerusform>
+            <numerusform>из корзины удалено %1 объекта</numerusform>
+            <numerusform>из корзины удалено %1 объектов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 file or folder</source>
+        <translation>1 файл или папка</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files and folders</source>
+        <translation>
+            <numerusform>%1 файл или папка</numerusform>
+            <numerusform>%1 файла и папки</numerusform>
+            <numerusform>%1 файлов и папок</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, %1 freed</source>
+        <translation>, освобождено %1</translation>
+    </message>
+    <message>
+        <source> (%1)</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>emptied 1 recent-documents list</source>
+        <translation>очищен 1 список недавних документов</translation>
+    </message>
+    <message numerus="yes">
+        <source>emptied %1 recent-documents lists</source>
+        <translation>
+            <numerusform>очищен %1 список недавних документов</numerusform>
+            <numerusform>очищено %1 списка недавних документов</numerusform>
+            <numerusform>очищено %1 списков недавних документов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> (1 entry cleared)</source>
+        <translation> (удалена 1 запись)</translation>
+    </message>
+    <message numerus="yes">
+        <source> (%1 entries cleared)</source>
+        <translation>
+            <numerusform> (удалена %1 запись)</numerusform>
+            <numerusform> (удалено %1 записи)</numerusform>
+            <numerusform> (удалено %1 записей)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>left the recent documents as they were</source>
+        <translation>недавние документы оставлены без изменений</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <extracomment>Between the trash&apos;s part and the recent documents&apos; part of the summary line.</extracomment>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>.</source>
+        <extracomment>Ends the summary line.</extracomment>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>the trash was not emptied: the question was answered No</source>
+        <translation>корзина не очищена: на вопрос ответили «Нет»</translation>
+    </message>
+    <message>
+        <source>the empty was stopped before the end; the rest stays in the trash</source>
+        <translation>очистка остановлена до завершения; остальное осталось в корзине</translation>
+    </message>
+    <message>
+        <source>an empty was already under way; the trash was not emptied</source>
+        <translation>очистка уже выполнялась; корзина не очищена</translation>
+    </message>
+    <message>
+        <source>the program ended before it emptied the trash</source>
+        <translation>программа завершилась до очистки корзины</translation>
+    </message>
+    <message>
+        <source>1 item could not be deleted</source>
+        <translation>не удалось удалить 1 объект</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 items could not be deleted</source>
+        <translation>
+            <numerusform>не удалось удалить %1 объект</numerusform>
+            <numerusform>не удалось удалить %1 объекта</numerusform>
+            <numerusform>не удалось удалить %1 объектов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>could not delete %1</source>
+        <translation>не удалось удалить %1</translation>
+    </message>
+    <message>
+        <source>the recent documents were not cleared: the program was ending</source>
+        <translation>недавние документы не очищены: программа завершала работу</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recent-documents lists could not be cleared</source>
+        <translation>
+            <numerusform>не удалось очистить %1 список недавних документов</numerusform>
+            <numerusform>не удалось очистить %1 списка недавних документов</numerusform>
+            <numerusform>не удалось очистить %1 списков недавних документов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>could not clear %1</source>
+        <translation>не удалось очистить %1</translation>
+    </message>
+</context>
+<context>
     <name>EmptyTrash</name>
     <message>
         <source>Empty Trash</source>
@@ -58,6 +203,26 @@
     <message>
         <source>error %1</source>
         <translation>ошибка %1</translation>
+    </message>
+    <message>
+        <source>1 file or folder removed</source>
+        <translation>Удалён 1 файл или папка</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files and folders removed</source>
+        <translation>
+            <numerusform>Удалён %1 файл или папка</numerusform>
+            <numerusform>Удалено %1 файла и папки</numerusform>
+            <numerusform>Удалено %1 файлов и папок</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, %1 freed</source>
+        <translation>, освобождено %1</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to permanently delete the 1 item in the trash, a folder, with everything in it?</source>
+        <translation>Окончательно удалить единственный объект из корзины — папку со всем её содержимым?</translation>
     </message>
 </context>
 <context>
@@ -145,6 +310,17 @@
     <message>
         <source>Down</source>
         <translation>Меньше</translation>
+    </message>
+</context>
+<context>
+    <name>TTitleBar</name>
+    <message>
+        <source>Minimise</source>
+        <translation>Свернуть</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,139 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>CommandOutcome</name>
+    <message>
+        <source>the running copy took the command but gave no outcome</source>
+        <translation>正在运行的实例接受了命令，但未返回结果</translation>
+    </message>
+    <message>
+        <source>the running copy did not end</source>
+        <translation>正在运行的实例未退出</translation>
+    </message>
+    <message>
+        <source>the running copy ended before it finished the command</source>
+        <translation>正在运行的实例在完成命令前已退出</translation>
+    </message>
+    <message>
+        <source>the running copy does not answer</source>
+        <translation>正在运行的实例没有响应</translation>
+    </message>
+    <message>
+        <source>no running copy could be reached</source>
+        <translation>无法连接到正在运行的实例</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>错误 %1</translation>
+    </message>
+    <message>
+        <source>removed 1 item from the trash</source>
+        <translation>已从回收站移除 1 个项目</translation>
+    </message>
+    <message numerus="yes">
+        <source>removed %1 items from the trash</source>
+        <translation>
+            <numerusform>已从回收站移除 %1 个项目</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 file or folder</source>
+        <translation>1 个文件或文件夹</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files and folders</source>
+        <translation>
+            <numerusform>%1 个文件和文件夹</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, %1 freed</source>
+        <translation>，释放了 %1</translation>
+    </message>
+    <message>
+        <source> (%1)</source>
+        <translation>（%1）</translation>
+    </message>
+    <message>
+        <source>emptied 1 recent-documents list</source>
+        <translation>已清空 1 个最近文档列表</translation>
+    </message>
+    <message numerus="yes">
+        <source>emptied %1 recent-documents lists</source>
+        <translation>
+            <numerusform>已清空 %1 个最近文档列表</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> (1 entry cleared)</source>
+        <translation>（清除了 1 个条目）</translation>
+    </message>
+    <message numerus="yes">
+        <source> (%1 entries cleared)</source>
+        <translation>
+            <numerusform>（清除了 %1 个条目）</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>left the recent documents as they were</source>
+        <translation>最近文档保持不变</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <extracomment>Between the trash&apos;s part and the recent documents&apos; part of the summary line.</extracomment>
+        <translation>；</translation>
+    </message>
+    <message>
+        <source>.</source>
+        <extracomment>Ends the summary line.</extracomment>
+        <translation>。</translation>
+    </message>
+    <message>
+        <source>the trash was not emptied: the question was answered No</source>
+        <translation>回收站未清空：对提问的回答为“否”</translation>
+    </message>
+    <message>
+        <source>the empty was stopped before the end; the rest stays in the trash</source>
+        <translation>清空在完成前被停止；其余内容仍在回收站中</translation>
+    </message>
+    <message>
+        <source>an empty was already under way; the trash was not emptied</source>
+        <translation>已有清空操作正在进行；回收站未清空</translation>
+    </message>
+    <message>
+        <source>the program ended before it emptied the trash</source>
+        <translation>程序在清空回收站前已退出</translation>
+    </message>
+    <message>
+        <source>1 item could not be deleted</source>
+        <translation>有 1 个项目无法删除</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 items could not be deleted</source>
+        <translation>
+            <numerusform>有 %1 个项目无法删除</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>could not delete %1</source>
+        <translation>无法删除：%1</translation>
+    </message>
+    <message>
+        <source>the recent documents were not cleared: the program was ending</source>
+        <translation>最近文档未清除：程序正在退出</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recent-documents lists could not be cleared</source>
+        <translation>
+            <numerusform>有 %1 个最近文档列表无法清空</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>could not clear %1</source>
+        <translation>无法清空：%1</translation>
+    </message>
+</context>
+<context>
     <name>EmptyTrash</name>
     <message>
         <source>Empty Trash</source>
@@ -54,6 +187,24 @@
     <message>
         <source>error %1</source>
         <translation>错误 %1</translation>
+    </message>
+    <message>
+        <source>1 file or folder removed</source>
+        <translation>已移除 1 个文件或文件夹</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files and folders removed</source>
+        <translation>
+            <numerusform>已移除 %1 个文件和文件夹</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, %1 freed</source>
+        <translation>，释放了 %1</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to permanently delete the 1 item in the trash, a folder, with everything in it?</source>
+        <translation>确定要永久删除回收站中的这 1 个项目（一个文件夹）及其全部内容吗？</translation>
     </message>
 </context>
 <context>
@@ -141,6 +292,17 @@
     <message>
         <source>Down</source>
         <translation>减少</translation>
+    </message>
+</context>
+<context>
+    <name>TTitleBar</name>
+    <message>
+        <source>Minimise</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>

@@ -128,10 +128,14 @@ void CarryOut(TfrmBrimvale* form, LinuxShell& shell, InstanceCommand command,
       });
 }
 
+// Printed once the application and its catalogues are up: in the user's language.
+void PrintProblem(const QString& line) {
+  std::fprintf(stderr, "brimvale: %s\n", line.toLocal8Bit().constData());
+}
+
 int Report(const CommandOutcome& outcome) {
   std::printf("%s\n", SummaryLine(outcome).toLocal8Bit().constData());
-  for (const QString& line : ProblemLines(outcome))
-    std::fprintf(stderr, "brimvale: %s\n", line.toLocal8Bit().constData());
+  for (const QString& line : ProblemLines(outcome)) PrintProblem(line);
   std::fflush(stdout);
   return ExitCodeFor(outcome);
 }
@@ -153,20 +157,22 @@ std::optional<int> SendToRunningCopy(SingleInstance& instance, InstanceCommand c
           if (const std::optional<CommandOutcome> outcome = ReadOutcome(command, result))
             return Report(*outcome);
           // An older running copy takes the command without telling how it went.
-          std::fprintf(stderr, "brimvale: the running copy took the command but gave no outcome\n");
+          PrintProblem(QCoreApplication::translate(
+              "CommandOutcome", "the running copy took the command but gave no outcome"));
           return kExitFailure;
         }
         if (command != InstanceCommand::Quit) return kExitOk;
         // Ended once the lock is free: a start right after this one finds no copy going away.
         for (QDeadlineTimer gone(kUnansweredMs); !gone.hasExpired(); QThread::msleep(20))
           if (instance.start() == SingleInstance::Role::Primary) return kExitOk;
-        std::fprintf(stderr, "brimvale: the running copy did not end\n");
+        PrintProblem(QCoreApplication::translate("CommandOutcome", "the running copy did not end"));
         return kExitFailure;
       case SendResult::Kind::Lost:
         // An empty may have been partly done: not again. The others are asked anew, of the
         // next copy or of this one.
         if (IsEmptyCommand(command)) {
-          std::fprintf(stderr, "brimvale: the running copy ended before it finished the command\n");
+          PrintProblem(QCoreApplication::translate(
+              "CommandOutcome", "the running copy ended before it finished the command"));
           return kExitFailure;
         }
         unanswered = QDeadlineTimer(kUnansweredMs);
@@ -176,7 +182,8 @@ std::optional<int> SendToRunningCopy(SingleInstance& instance, InstanceCommand c
         break;
       case SendResult::Kind::Unreachable:
         if (unanswered.hasExpired()) {
-          std::fprintf(stderr, "brimvale: the running copy does not answer\n");
+          PrintProblem(
+              QCoreApplication::translate("CommandOutcome", "the running copy does not answer"));
           return kExitFailure;
         }
         break;
@@ -193,7 +200,8 @@ int RunOnce(InstanceCommand command) {
   int handlerErrors = 0;
   SetErrorReport([&handlerErrors](const QString& message) {
     ++handlerErrors;
-    std::fprintf(stderr, "brimvale: %s\n", message.toLocal8Bit().constData());
+    // The program's own error texts are marked in this context, as the message box shows them.
+    PrintProblem(QCoreApplication::translate("ErrorReport", message.toUtf8().constData()));
   });
   TerminationSignals signals_;
   signals_.setHardDeadline(kTerminationDeadlineMs);
@@ -265,7 +273,7 @@ int BrimvaleMain(int argc, char** argv) {
   if (line.command == InstanceCommand::Quit) {
     // Nothing runs that could be ended; without a lock, nothing could be reached either.
     if (instance.guarded()) return kExitOk;
-    std::fprintf(stderr, "brimvale: no running copy could be reached\n");
+    PrintProblem(QCoreApplication::translate("CommandOutcome", "no running copy could be reached"));
     return kExitFailure;
   }
   if (IsEmptyCommand(line.command)) return RunOnce(line.command);

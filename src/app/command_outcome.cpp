@@ -4,11 +4,23 @@
 #include "app/command_line.h"
 #include "base/error_text.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
+#include <climits>
+
 namespace brim {
 namespace {
+
+// The lines are read by people, so they follow the user's language like the windows do; a script
+// that parses them runs with LC_ALL=C.
+QString Tr(const char* text, int n = -1) {
+  return QCoreApplication::translate("CommandOutcome", text, nullptr, n);
+}
+
+int PluralCount(uint64_t n) { return int(std::min<uint64_t>(n, INT_MAX)); }
 
 // Names may hold any byte, newlines included: control characters are masked.
 QString Printable(const std::string& path) {
@@ -23,7 +35,8 @@ constexpr const char* kEndWords[] = {"done", "declined", "cancelled", "busy", "e
 QString ProblemText(const std::string& path, int error) {
   const QString reason = SystemErrorText(error);
   return Printable(path) + QStringLiteral(": ") +
-         (reason.isEmpty() ? QStringLiteral("error %1").arg(error) : reason);
+         (reason.isEmpty() ? Tr(QT_TRANSLATE_NOOP("CommandOutcome", "error %1")).arg(error)
+                           : reason);
 }
 
 CommandOutcome::End EndOf(const LinuxShell::EmptyRecord& r) {
@@ -139,31 +152,42 @@ QString SummaryLine(const CommandOutcome& o) {
   QStringList parts;
   if (o.trash) {
     QString text =
-        o.items == 1
-            ? QStringLiteral("removed 1 item from the trash")
-            : QStringLiteral("removed %1 items from the trash").arg(locale.toString(o.items));
+        o.items == 1 ? Tr(QT_TRANSLATE_NOOP("CommandOutcome", "removed 1 item from the trash"))
+                     : Tr(QT_TRANSLATE_N_NOOP("CommandOutcome", "removed %1 items from the trash"),
+                          PluralCount(o.items))
+                           .arg(locale.toString(o.items));
     if (o.entries > 0) {
       QString detail = o.entries == 1
-                           ? QStringLiteral("1 file or folder")
-                           : QStringLiteral("%1 files and folders").arg(locale.toString(o.entries));
+                           ? Tr(QT_TRANSLATE_NOOP("CommandOutcome", "1 file or folder"))
+                           : Tr(QT_TRANSLATE_N_NOOP("CommandOutcome", "%1 files and folders"),
+                                PluralCount(o.entries))
+                                 .arg(locale.toString(o.entries));
       if (o.bytes)
-        detail += QStringLiteral(", %1 freed").arg(locale.formattedDataSize(qint64(*o.bytes), 1));
-      text += QStringLiteral(" (%1)").arg(detail);
+        detail += Tr(QT_TRANSLATE_NOOP("CommandOutcome", ", %1 freed"))
+                      .arg(locale.formattedDataSize(qint64(*o.bytes), 1));
+      text += Tr(QT_TRANSLATE_NOOP("CommandOutcome", " (%1)")).arg(detail);
     }
     parts << text;
   }
   if (o.recent) {
     if (o.recentRan)
       parts << (o.recentLists == 1
-                    ? QStringLiteral("emptied 1 recent-documents list")
-                    : QStringLiteral("emptied %1 recent-documents lists").arg(o.recentLists)) +
-                   (o.recentEntries == 1 ? QStringLiteral(" (1 entry cleared)")
-                                         : QStringLiteral(" (%1 entries cleared)")
-                                               .arg(locale.toString(o.recentEntries)));
+                    ? Tr(QT_TRANSLATE_NOOP("CommandOutcome", "emptied 1 recent-documents list"))
+                    : Tr(QT_TRANSLATE_N_NOOP("CommandOutcome", "emptied %1 recent-documents lists"),
+                         o.recentLists)
+                          .arg(o.recentLists)) +
+                   (o.recentEntries == 1
+                        ? Tr(QT_TRANSLATE_NOOP("CommandOutcome", " (1 entry cleared)"))
+                        : Tr(QT_TRANSLATE_N_NOOP("CommandOutcome", " (%1 entries cleared)"),
+                             PluralCount(o.recentEntries))
+                              .arg(locale.toString(o.recentEntries)));
     else
-      parts << QStringLiteral("left the recent documents as they were");
+      parts << Tr(QT_TRANSLATE_NOOP("CommandOutcome", "left the recent documents as they were"));
   }
-  QString line = parts.join(QStringLiteral("; ")) + u'.';
+  //: Between the trash's part and the recent documents' part of the summary line.
+  const QString between = Tr(QT_TRANSLATE_NOOP("CommandOutcome", "; "));
+  //: Ends the summary line.
+  QString line = parts.join(between) + Tr(QT_TRANSLATE_NOOP("CommandOutcome", "."));
   if (!line.isEmpty()) line[0] = line[0].toUpper();
   return line;
 }
@@ -174,30 +198,40 @@ QStringList ProblemLines(const CommandOutcome& o) {
     case CommandOutcome::End::Done:
       break;
     case CommandOutcome::End::Declined:
-      lines << QStringLiteral("the trash was not emptied: the question was answered No");
+      lines << Tr(QT_TRANSLATE_NOOP("CommandOutcome",
+                                    "the trash was not emptied: the question was answered No"));
       break;
     case CommandOutcome::End::Cancelled:
-      lines << QStringLiteral("the empty was stopped before the end; the rest stays in the trash");
+      lines << Tr(QT_TRANSLATE_NOOP(
+          "CommandOutcome", "the empty was stopped before the end; the rest stays in the trash"));
       break;
     case CommandOutcome::End::Busy:
-      lines << QStringLiteral("an empty was already under way; the trash was not emptied");
+      lines << Tr(QT_TRANSLATE_NOOP("CommandOutcome",
+                                    "an empty was already under way; the trash was not emptied"));
       break;
     case CommandOutcome::End::Ending:
-      lines << QStringLiteral("the program ended before it emptied the trash");
+      lines << Tr(
+          QT_TRANSLATE_NOOP("CommandOutcome", "the program ended before it emptied the trash"));
       break;
   }
   if (o.itemsFailed > 0)
     lines << (o.itemsFailed == 1
-                  ? QStringLiteral("1 item could not be deleted")
-                  : QStringLiteral("%1 items could not be deleted").arg(o.itemsFailed));
+                  ? Tr(QT_TRANSLATE_NOOP("CommandOutcome", "1 item could not be deleted"))
+                  : Tr(QT_TRANSLATE_N_NOOP("CommandOutcome", "%1 items could not be deleted"),
+                       PluralCount(o.itemsFailed))
+                        .arg(o.itemsFailed));
   for (const QString& problem : o.problems)
-    lines << QStringLiteral("could not delete %1").arg(problem);
+    lines << Tr(QT_TRANSLATE_NOOP("CommandOutcome", "could not delete %1")).arg(problem);
   if (o.recent && !o.recentRan)
-    lines << QStringLiteral("the recent documents were not cleared: the program was ending");
+    lines << Tr(QT_TRANSLATE_NOOP("CommandOutcome",
+                                  "the recent documents were not cleared: the program was ending"));
   if (o.recentFailures > 0)
-    lines << QStringLiteral("%1 recent-documents lists could not be cleared").arg(o.recentFailures);
+    lines << Tr(QT_TRANSLATE_N_NOOP("CommandOutcome",
+                                    "%1 recent-documents lists could not be cleared"),
+                o.recentFailures)
+                 .arg(o.recentFailures);
   for (const QString& problem : o.recentProblems)
-    lines << QStringLiteral("could not clear %1").arg(problem);
+    lines << Tr(QT_TRANSLATE_NOOP("CommandOutcome", "could not clear %1")).arg(problem);
   return lines;
 }
 

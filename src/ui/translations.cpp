@@ -29,6 +29,15 @@ void Remove(std::unique_ptr<QTranslator>& translator) {
 
 }  // namespace
 
+QLocale SystemInterfaceLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QByteArray value = qgetenv(name);
+    if (value.isEmpty()) continue;
+    return value == "C" || value == "POSIX" ? QLocale::c() : QLocale::system();
+  }
+  return QLocale::system();
+}
+
 void SetQtTranslationsFolder(const QString& folder) { Current().qtFolder = folder; }
 
 QString InstallTranslations(const QLocale& locale) {

@@ -65,11 +65,18 @@ if [ -e "$stage$metainfo" ]; then
   appstreamcli validate --no-net "$stage$metainfo" >"$stage/as.log" 2>&1 &&
     ! grep -qE '^[EW]: ' "$stage/as.log" || { cat "$stage/as.log" >&2; echo "$metainfo: not valid" >&2; fail=1; }
 fi
-# The manual page formats without a warning.
-page=$stage/usr/share/man/man1/brimvale.1
-if [ -e "$page" ]; then
-  warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
-  [ -z "$warnings" ] || { echo "brimvale.1: $warnings" >&2; fail=1; }
-fi
+# The manual page and its translations format without a warning, each in its language.
+for lang in "" de fr; do
+  page=$stage/usr/share/man/${lang:+$lang/}man1/brimvale.1
+  [ -e "$page" ] || { echo "missing manual page ${lang:-en}" >&2; fail=1; continue; }
+  warnings=$(groff -k -man -ww -z -Tutf8 "$page" 2>&1)  # -k: the pages are UTF-8, as man reads them
+  [ -z "$warnings" ] || { echo "brimvale.1 ${lang:-en}: $warnings" >&2; fail=1; }
+  case $lang in
+    de) heading=BESCHREIBUNG ;;
+    fr) heading=FICHIERS ;;
+    *) heading=DESCRIPTION ;;
+  esac
+  grep -qx "\.SH $heading" "$page" || { echo "brimvale.1 ${lang:-en}: no $heading" >&2; fail=1; }
+done
 [ $fail -eq 0 ] && echo "install layout ok"
 exit $fail
