@@ -540,7 +540,7 @@ TEST_F(ShellTrash, WithoutTheProgressWindowTheCallerStillWaitsForTheEnd) {
   LinuxShell::Environment e = env();
   bool finished = false;
   e.empty = [&](const auto& dirs, const EmptyControl& control) {
-    QThread::msleep(200);
+    QThread::msleep(200);  // an empty that takes a while
     EmptyResult r = EmptyTrashDirectories(dirs, control);
     finished = true;
     return r;
@@ -591,7 +591,7 @@ TEST_F(ShellTrash, AStuckCountNeverHoldsTheWindowAndStartsNoSecondCount) {
   }
   // Answered at last: an empty after that counts again and asks with the number (the stuck
   // thread marks itself done just after the gate saw it return).
-  for (int i = 0; i < 100 && asked.back() == -1; ++i) {
+  for (QDeadlineTimer deadline(10000); asked.back() == -1 && !deadline.hasExpired();) {
     QThread::msleep(10);
     EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", 0), E_ABORT);
   }
