@@ -399,7 +399,7 @@ TEST_P(TrayMessage, DoubleClickCleansOrShowsOthersIgnored) {
   if (c.shown)
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
   else
-    QTest::qWait(20);
+    QTest::qWait(20);  // nothing may show in that time
   EXPECT_EQ(form.isVisible(), c.shown);
   EXPECT_EQ(shell_.calls, c.calls);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
