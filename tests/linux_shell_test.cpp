@@ -322,15 +322,20 @@ TEST_F(ShellTrash, DuringTheDeletionTheLoopRunsTheProgressShowsAndASecondRequest
   QString progressText;
   int32_t second = 0;
   int ticks = 0;
+  int ticksAtShow = -1;
   QTimer timer;  // the program's own timers keep firing in the nested loop
   timer.setInterval(10);
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    ++ticks;
+    // Released once the loop has been seen running during the deletion.
+    if (ticksAtShow >= 0 && ticks - ticksAtShow > 5) release = true;
+  });
   timer.start();
   WhenShown<QProgressDialog>(kEmptyProgressName, [&](QProgressDialog* dialog) {
     progressText = dialog->labelText();
     EXPECT_TRUE(shell.emptying());
     second = shell.SHEmptyRecycleBinA(nullptr, "", 7);
-    QTimer::singleShot(100, [&] { release = true; });
+    ticksAtShow = ticks;
   });
   EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", SHERB_NOCONFIRMATION | SHERB_NOSOUND), S_OK);
   EXPECT_TRUE(release) << "returned before the deletion was released";
@@ -465,10 +470,15 @@ TEST_F(ShellTrash, ExitFromTheWindowStopsASilentEmptyQuickly) {
   QPointer<TfrmBrimvale> form = new TfrmBrimvale(FormServices{&store, &shell, timers.factory()});
   form->FormCreate();
   form->RunCommand(&TfrmBrimvale::mnuEmptyBinPopClick);
-  QTimer::singleShot(150, [&] {
-    EXPECT_TRUE(shell.emptying());
+  // Exit once the empty is under way.
+  QTimer look;
+  look.setInterval(10);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!shell.emptying()) return;
+    look.stop();
     form->mnuExitPop->trigger();
   });
+  look.start();
   QElapsedTimer clock;
   clock.start();
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }, 6000));
