@@ -531,7 +531,12 @@ TEST_F(ExitTest, CommandsFromLaterStartsHearWhetherTheyRan) {
         note("bin")(ran);
         windowThereAtTheAnswer = !form_.isNull();
       });
-  QTimer::singleShot(100, [&] {
+  // Exit and another command once the deletion is under way.
+  QTimer look;
+  look.setInterval(10);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!shell_.onCancel) return;
+    look.stop();
     form_->RunCommand(&TfrmBrimvale::mnuExitPopClick, {}, {}, [&](bool ran) {
       note("quit")(ran);
       form_->Exit();  // a second Exit tells nothing new
@@ -540,6 +545,7 @@ TEST_F(ExitTest, CommandsFromLaterStartsHearWhetherTheyRan) {
         &TfrmBrimvale::mnuBrimvalePopClick, {}, [&] { heard.push_back("recent begins"); },
         note("recent"));
   });
+  look.start();
   EXPECT_TRUE(WindowGone());
   EXPECT_EQ(told, 1);
   EXPECT_EQ(heard,
