@@ -304,7 +304,7 @@ TEST(AboutBoxPicture, Screenshot) {
   TAboutBox box(nullptr, shell);
   box.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-  QTest::qWait(200);
+  QCoreApplication::sendPostedEvents();  // pending layouts land; the grab paints at once
   ASSERT_TRUE(box.grab().save(path, "PNG"));
 }
 

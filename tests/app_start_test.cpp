@@ -33,7 +33,7 @@ class RefusesClose : public QWidget {
 TEST(BringToFront, HiddenWindowStaysHidden) {
   RefusesClose window;
   brim::BringToFront(&window);
-  QTest::qWait(20);
+  QTest::qWait(20);  // nothing may show it in that time
   EXPECT_FALSE(window.isVisible());
 }
 
@@ -55,7 +55,7 @@ TEST(EndRunWhenClosed, RefusedCloseKeepsRunningAcceptedCloseEndsAfterTheWindowIs
   brim::EndRunWhenClosed(refusing, [&] { ++ended; });
   refusing->show();
   refusing->close();
-  QTest::qWait(20);
+  QTest::qWait(20);  // the run may not end in that time
   EXPECT_EQ(ended, 0);
   ASSERT_FALSE(guard.isNull());
   delete refusing;  // the final path deletes it outright: the run ends once

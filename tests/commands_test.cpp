@@ -400,7 +400,7 @@ TEST_P(TrayMessage, DoubleClickCleansOrShowsOthersIgnored) {
   if (c.shown)
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
   else
-    QTest::qWait(20);
+    QTest::qWait(20);  // nothing may show in that time
   EXPECT_EQ(form.isVisible(), c.shown);
   EXPECT_EQ(shell_.calls, c.calls);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
@@ -532,7 +532,12 @@ TEST_F(ExitTest, CommandsFromLaterStartsHearWhetherTheyRan) {
         note("bin")(ran);
         windowThereAtTheAnswer = !form_.isNull();
       });
-  QTimer::singleShot(100, [&] {
+  // Exit and another command once the deletion is under way.
+  QTimer look;
+  look.setInterval(10);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!shell_.onCancel) return;
+    look.stop();
     form_->RunCommand(&TfrmBrimvale::mnuExitPopClick, {}, {}, [&](bool ran) {
       note("quit")(ran);
       form_->Exit();  // a second Exit tells nothing new
@@ -541,6 +546,7 @@ TEST_F(ExitTest, CommandsFromLaterStartsHearWhetherTheyRan) {
         &TfrmBrimvale::mnuBrimvalePopClick, {}, [&] { heard.push_back("recent begins"); },
         note("recent"));
   });
+  look.start();
   EXPECT_TRUE(WindowGone());
   EXPECT_EQ(told, 1);
   EXPECT_EQ(heard,

@@ -323,15 +323,20 @@ TEST_F(ShellTrash, DuringTheDeletionTheLoopRunsTheProgressShowsAndASecondRequest
   QString progressText;
   int32_t second = 0;
   int ticks = 0;
+  int ticksAtShow = -1;
   QTimer timer;  // the program's own timers keep firing in the nested loop
   timer.setInterval(10);
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    ++ticks;
+    // Released once the loop has been seen running during the deletion.
+    if (ticksAtShow >= 0 && ticks - ticksAtShow > 5) release = true;
+  });
   timer.start();
   WhenShown<QProgressDialog>(kEmptyProgressName, [&](QProgressDialog* dialog) {
     progressText = dialog->labelText();
     EXPECT_TRUE(shell.emptying());
     second = shell.SHEmptyRecycleBinA(nullptr, "", 7);
-    QTimer::singleShot(100, [&] { release = true; });
+    ticksAtShow = ticks;
   });
   EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", SHERB_NOCONFIRMATION | SHERB_NOSOUND), S_OK);
   EXPECT_TRUE(release) << "returned before the deletion was released";
@@ -466,10 +471,15 @@ TEST_F(ShellTrash, ExitFromTheWindowStopsASilentEmptyQuickly) {
   QPointer<TfrmBrimvale> form = new TfrmBrimvale(FormServices{&store, &shell, timers.factory()});
   form->FormCreate();
   form->RunCommand(&TfrmBrimvale::mnuEmptyBinPopClick);
-  QTimer::singleShot(150, [&] {
-    EXPECT_TRUE(shell.emptying());
+  // Exit once the empty is under way.
+  QTimer look;
+  look.setInterval(10);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!shell.emptying()) return;
+    look.stop();
     form->mnuExitPop->trigger();
   });
+  look.start();
   QElapsedTimer clock;
   clock.start();
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }, 6000));
@@ -541,7 +551,7 @@ TEST_F(ShellTrash, WithoutTheProgressWindowTheCallerStillWaitsForTheEnd) {
   LinuxShell::Environment e = env();
   bool finished = false;
   e.empty = [&](const auto& dirs, const EmptyControl& control) {
-    QThread::msleep(200);
+    QThread::msleep(200);  // an empty that takes a while
     EmptyResult r = EmptyTrashDirectories(dirs, control);
     finished = true;
     return r;
@@ -592,7 +602,7 @@ TEST_F(ShellTrash, AStuckCountNeverHoldsTheWindowAndStartsNoSecondCount) {
   }
   // Answered at last: an empty after that counts again and asks with the number (the stuck
   // thread marks itself done just after the gate saw it return).
-  for (int i = 0; i < 100 && asked.back() == -1; ++i) {
+  for (QDeadlineTimer deadline(10000); asked.back() == -1 && !deadline.hasExpired();) {
     QThread::msleep(10);
     EXPECT_EQ(shell.SHEmptyRecycleBinA(nullptr, "", 0), E_ABORT);
   }

@@ -31,7 +31,7 @@ TEST(OptionsScreenshot, SavesTheShownWindow) {
   form.FormCreate();
   form.ShowOptions();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  QTest::qWait(300);
+  QCoreApplication::sendPostedEvents();  // pending layouts land; the grab paints at once
 
   const QFontInfo font(form.font());
   std::cout << "font: " << font.family().toStdString() << " " << font.pointSizeF() << "pt "

@@ -44,6 +44,11 @@ auto RunAside(F work) {
   return result.get();
 }
 
+// Serves this thread's event loop until `spy` holds at least `n` signals; gives up after 10 s.
+bool WaitForCount(const QSignalSpy& spy, int n) {
+  return QTest::qWaitFor([&spy, n] { return spy.count() >= n; }, 10000);
+}
+
 pid_t DeadPid() {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(0);
@@ -224,10 +229,10 @@ TEST_F(SingleInstanceTest, SecondCopyReachesTheFirstOnce) {
   QSignalSpy requests(first.get(), &SingleInstance::foregroundRequested);
 
   EXPECT_TRUE(requestFromAside());
-  QTest::qWait(20);
+  (void)WaitForCount(requests, 1);
   EXPECT_EQ(requests.count(), 1);
   EXPECT_TRUE(requestFromAside());
-  QTest::qWait(20);
+  (void)WaitForCount(requests, 2);
   EXPECT_EQ(requests.count(), 2);
   // Only the owner can reach the socket.
   EXPECT_EQ(QFileInfo(first->socketPath()).permissions() &
@@ -272,7 +277,7 @@ TEST_P(StaleLockTest, LockAndSocketOfADeadCopyDoNotBlock) {
   ASSERT_TRUE(first->isListening());
   QSignalSpy requests(first.get(), &SingleInstance::foregroundRequested);
   EXPECT_TRUE(requestFromAside());
-  QTest::qWait(20);
+  (void)WaitForCount(requests, 1);
   EXPECT_EQ(requests.count(), 1);
 }
 
@@ -341,13 +346,16 @@ TEST_P(HostilePeerTest, OnlyTheExactRequestCounts) {
     }
     return peer.state() == QLocalSocket::UnconnectedState;
   });
-  QTest::qWait(20);
+  if (GetParam().isRequest)
+    (void)WaitForCount(requests, 1);
+  else
+    QTest::qWait(20);  // no request may come of it
   EXPECT_TRUE(closedByServer);
   EXPECT_EQ(requests.count(), GetParam().isRequest ? 1 : 0);
 
   // The copy keeps serving.
   EXPECT_TRUE(requestFromAside());
-  QTest::qWait(20);
+  (void)WaitForCount(requests, GetParam().isRequest ? 2 : 1);
   EXPECT_EQ(requests.count(), GetParam().isRequest ? 2 : 1);
 }
 
@@ -379,7 +387,7 @@ TEST_F(SingleInstanceTest, EachCommandArrivesAsSent) {
       return second.start() == SingleInstance::Role::Secondary && second.send(command);
     }));
   }
-  QTest::qWait(20);
+  (void)WaitForCount(commands, int(all.size()));
   ASSERT_EQ(commands.count(), int(all.size()));
   for (size_t i = 0; i < all.size(); ++i)
     EXPECT_EQ(commands.at(int(i)).at(0).value<InstanceCommand>(), all[i]);
@@ -475,7 +483,7 @@ TEST_F(SingleInstanceTest, HalfACommandRunsNothing) {
       return peer.waitForDisconnected(3000) || peer.state() == QLocalSocket::UnconnectedState;
     }));
   }
-  QTest::qWait(300);
+  QTest::qWait(300);  // nothing may run in that time
   EXPECT_EQ(commands.count(), 0);
 }
 
@@ -490,7 +498,7 @@ TEST_F(SingleInstanceTest, FloodOfSilentPeersDoesNotLockOut) {
   }
   QTest::qWait(400);  // past the peer timeout
   EXPECT_TRUE(requestFromAside());
-  QTest::qWait(20);
+  (void)WaitForCount(requests, 1);
   EXPECT_EQ(requests.count(), 1);
 }
 
@@ -529,9 +537,9 @@ TEST_F(SingleInstanceTest, IdlePeersMakeRoomForARealCommand) {
     idle.push_back(std::make_unique<QLocalSocket>());
     idle.back()->connectToServer(first->socketPath());
   }
-  QTest::qWait(50);
+  QTest::qWait(50);  // let the copy take them in first; none of them ever speaks
   EXPECT_TRUE(requestFromAside(1500));
-  QTest::qWait(20);
+  (void)WaitForCount(requests, 1);
   EXPECT_EQ(requests.count(), 1);
 }
 
@@ -636,7 +644,7 @@ TEST_P(BlockedLockTest, OneCopyAllTheSame) {
     auto second = makeIn(dirs, lockless);
     return second->start() == SingleInstance::Role::Secondary && second->requestForeground(2000);
   }));
-  QTest::qWait(20);
+  (void)WaitForCount(requests, 1);
   EXPECT_EQ(requests.count(), 1);
   if (GetParam().plant && GetParam().movesAside) {
     EXPECT_TRUE(QFileInfo(planted).isDir()) << "a folder of the user's is left alone";

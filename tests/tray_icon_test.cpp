@@ -136,7 +136,7 @@ TEST_F(TrayIconsTest, ActivationsReachTheOwnerAsTrayMessages) {
   EXPECT_TRUE(rec.window.got.empty()) << "told inside Qt's mouse handler";
   // They arrive from the event loop, in order.
   (void)QTest::qWaitFor([&] { return rec.window.got.size() >= 2; }, 3000);
-  QTest::qWait(50);
+  QTest::qWait(50);  // and no more after them
   const std::vector<Message> want = {{brim::WM_TRAYICON, 0, brim::WM_LBUTTONDBLCLK},
                                      {brim::WM_TRAYICON, 0, brim::WM_RBUTTONDOWN}};
   EXPECT_EQ(rec.window.got, want);
@@ -237,7 +237,7 @@ void TraySni::activateRunsTheDoubleClickAndMenuIsOffered(TrayIcons& tray, IconRe
   EXPECT_EQ(rec.window.got, once);
 
   gdbus(item + QStringList{"org.kde.StatusNotifierItem.ContextMenu", "10", "10"});
-  QTest::qWait(300);
+  QTest::qWait(300);  // nothing may reach the owner in that time
   EXPECT_EQ(rec.window.got, once) << "the panel shows the menu; the owner pops nothing";
 
   const QString layout = gdbus({"-d", self, "-o", "/MenuBar", "-m",
@@ -249,7 +249,7 @@ void TraySni::activateRunsTheDoubleClickAndMenuIsOffered(TrayIcons& tray, IconRe
   gdbus({"-d", self, "-o", "/MenuBar", "-m", "com.canonical.dbusmenu.Event", "--", exit.captured(1),
          "clicked", "<int32 0>", "0"});
   EXPECT_TRUE(QTest::qWaitFor([&chosen] { return chosen.count() == 1; }, 3000));
-  QTest::qWait(100);
+  QTest::qWait(100);  // and no second time
   EXPECT_EQ(chosen.count(), 1);
 }
 
@@ -429,23 +429,24 @@ TEST(TrayXEmbed, OnlyDoubleClickAndRightPressReachTheOwner) {
       [&] { return tray.icon()->geometry().isValid() && tray.icon()->geometry().width() > 1; },
       5000))
       << "the icon never embedded";
-  QTest::qWait(300);
+  QTest::qWait(
+      300);  // the tray host may still move it about just after; nothing tells when it stops
   const QPoint at = tray.icon()->geometry().center();
   xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
 
   xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
   (void)QTest::qWaitFor([&] { return !rec.window.got.empty(); }, 3000);
-  QTest::qWait(500);
+  QTest::qWait(500);  // past the double-click time: the two clicks make no more
   const std::vector<Message> dbl = {{brim::WM_TRAYICON, 0, brim::WM_LBUTTONDBLCLK}};
   EXPECT_EQ(rec.window.got, dbl);
 
   xdotool({"click", "1"});
-  QTest::qWait(700);
+  QTest::qWait(700);  // past the double-click time: nothing may come of it
   EXPECT_EQ(rec.window.got, dbl) << "a single click does nothing";
 
   xdotool({"click", "3"});
   (void)QTest::qWaitFor([&] { return rec.window.got.size() > 1; }, 3000);
-  QTest::qWait(300);
+  QTest::qWait(300);  // and no more after it
   const std::vector<Message> both = {dbl[0], {brim::WM_TRAYICON, 0, brim::WM_RBUTTONDOWN}};
   EXPECT_EQ(rec.window.got, both);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the owner pops the menu, not Qt";

@@ -99,14 +99,14 @@ TEST(WindowPictures, SavesEachWindow) {
   form.FormCreate();
   form.ShowOptions();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  QTest::qWait(200);
+  QCoreApplication::sendPostedEvents();  // pending layouts land; the grab paints at once
   EXPECT_TRUE(Save(&form, dir, "options.png"));
 
   {
     TAboutBox box(nullptr, shell);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents();  // pending layouts land; the grab paints at once
     EXPECT_TRUE(Save(&box, dir, "about.png"));
     const QColor link =
         box.findChild<QLabel*>(QStringLiteral("lblWebsite"))->palette().color(QPalette::WindowText);
@@ -115,12 +115,18 @@ TEST(WindowPictures, SavesEachWindow) {
     EXPECT_GE(contrast, 4.5);
   }
 
-  QTimer::singleShot(300, qApp, [&] {
-    QWidget* question = QApplication::activeModalWidget();
-    ASSERT_NE(question, nullptr);
+  // Pictured and answered as soon as it is up.
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, qApp, [&] {
+    auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (question == nullptr || !question->isVisible()) return;
+    look.stop();
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(Save(question, dir, "question.png"));
-    static_cast<QMessageBox*>(question)->button(QMessageBox::No)->click();
+    question->button(QMessageBox::No)->click();
   });
+  look.start();
   EXPECT_FALSE(brim::AskEmptyTrash(&form, 3));
 
   {
@@ -132,7 +138,7 @@ TEST(WindowPictures, SavesEachWindow) {
       if (w->objectName() == QLatin1String(brim::kEmptyProgressName)) window = w;
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents();  // pending layouts land; the grab paints at once
     EXPECT_TRUE(Save(window, dir, "progress.png"));
   }
 }
