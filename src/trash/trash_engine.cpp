@@ -786,6 +786,7 @@ class TreePool {
 
   // Under the mutex: a folder's descriptor found again. True when others may now take names there.
   bool Install(Node* n, Fd fd) {
+    if (!fd) return false;
     n->fd = std::move(fd);
     Opened(n);
     return Queue(n);
@@ -905,6 +906,7 @@ class TreePool {
         return false;
       }
       std::lock_guard lock(mutex_);
+      n->users = 1;                     // before anyone may close it
       (void)Install(n, std::move(fd));  // nothing to hand out yet
     }
     {
@@ -948,6 +950,12 @@ class TreePool {
     }
     Fd cur;
     int err = 0;
+    if (down.empty()) {
+      // Found again meanwhile by another thread: a descriptor of our own on it.
+      const int dup = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      if (dup < 0) err = errno;
+      cur = Fd(dup);
+    }
     for (auto it = down.rbegin(); it != down.rend() && err == 0; ++it) {
       Fd next;
       Identity id;
