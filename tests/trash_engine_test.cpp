@@ -967,6 +967,8 @@ TEST_F(TrashEngine, DescriptorsAndThreadsStayBoundedOnAHundredThousandFolders) {
     close(top);
   });
   AddItem(trash, "chain", [](const std::string& p) { MakeChain(p, 10000); });
+  // A ThreadSanitizer build starts a helper thread of its own beside the first thread.
+  std::thread([] {}).join();
   const size_t fds0 = CountEntries("/proc/self/fd"), threads0 = CountEntries("/proc/self/task");
   std::atomic<size_t> seen{0};
   size_t maxFds = 0, maxThreads = 0;

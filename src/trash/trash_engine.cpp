@@ -843,7 +843,7 @@ class TreePool {
   void Continue(Worker& w, Node* n) {
     for (;;) {
       Pending p;
-      bool finished = false, wake = false;
+      bool finished = false;
       {
         std::unique_lock lock(mutex_);
         if (!n->names.empty() && shared_.Cancelled()) {
@@ -858,7 +858,7 @@ class TreePool {
           const int err = Reach(n, fd);
           if (err && err != ENOENT) shared_.Fail(PathOf(n, ""), err);
           lock.lock();
-          wake = err == 0 && !n->fd && Install(n, std::move(fd));
+          const bool wake = err == 0 && !n->fd && Install(n, std::move(fd));
           if (err && !n->names.empty()) {
             // ENOENT: removed under us with everything in it.
             if (err != ENOENT) n->failed = true;
@@ -978,7 +978,8 @@ class TreePool {
   // `n` holds nothing more we can remove: removes it from its parent (unless something inside
   // stays). False when `n` was the item itself; else the thread now holds the parent.
   bool Complete(Worker& w, Node* n) {
-    std::unique_ptr<Node> done(n);
+    // Owns `n` from here: it is freed on every way out.
+    std::unique_ptr<Node> done(n);  // cppcheck-suppress unreadVariable
     Node* const parent = n->parent;
     Fd own;
     {
