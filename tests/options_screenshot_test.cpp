@@ -2,10 +2,7 @@
 // Shows the options window on whatever display the test runs on and saves a picture of it, for a
 // person to compare with the intended layout. Runs only when BRIMVALE_SCREENSHOT names the file
 // (tests/e2e/options_screenshot.sh does this under a private X server).
-#include "support/fake_shell.h"
-#include "support/fake_timer.h"
-#include "support/memory_registry.h"
-#include "ui/brimvale_f.h"
+#include "support/shown_options.h"
 #include "ui/spin_edit.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +16,8 @@ TEST(OptionsScreenshot, SavesTheShownWindow) {
   const QString file = qEnvironmentVariable("BRIMVALE_SCREENSHOT");
   if (file.isEmpty()) GTEST_SKIP() << "BRIMVALE_SCREENSHOT not set";
 
-  MemoryRegistry store;
-  store.setDword("Recent Docs", 1);
-  store.setDword("Recycle Bin", 1);
-  store.setDword("No Confirm", 1);
-  store.setDword("Minute Option", 1);
-  store.setString("Minutes", "15");
-  FakeShell shell;
-  FakeTimers timers;
-  TfrmBrimvale form(FormServices{&store, &shell, timers.factory()});
-  form.FormCreate();
-  form.ShowOptions();
+  ShownOptions shown(ShownOptions::Options::Sample);
+  TfrmBrimvale& form = shown.form;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QCoreApplication::sendPostedEvents();  // pending layouts land; the grab paints at once
 

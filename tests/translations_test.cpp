@@ -10,6 +10,7 @@
 #include "support/fake_shell.h"
 #include "support/fake_timer.h"
 #include "support/memory_registry.h"
+#include "support/shown_options.h"
 #include "ui/about_f.h"
 #include "ui/brimvale_f.h"
 
@@ -171,12 +172,8 @@ class TranslatedLayout : public ::testing::TestWithParam<Language> {
 TEST_P(TranslatedLayout, OptionsWindowTextsFitAndKeysDiffer) {
   const EnglishAfter english;
   const char* lang = GetParam().code;
-  MemoryRegistry store;
-  FakeShell shell;
-  FakeTimers timers;
-  TfrmBrimvale form(FormServices{&store, &shell, timers.factory()});
-  form.FormCreate();
-  form.ShowOptions();
+  ShownOptions shown;
+  TfrmBrimvale& form = shown.form;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
   EXPECT_EQ(form.findChild<QCheckBox*>(QStringLiteral("chkRecycle"))->text(),

@@ -5,9 +5,7 @@
 // tests/e2e/window_pictures.sh runs it under a private X server for each language and theme.
 //   BRIMVALE_PICTURES_THEME: light (the style's own palette), dark, contrast (high contrast)
 #include "dialogs/empty_dialogs.h"
-#include "support/fake_shell.h"
-#include "support/fake_timer.h"
-#include "support/memory_registry.h"
+#include "support/shown_options.h"
 #include "ui/about_f.h"
 #include "ui/brimvale_f.h"
 #include "ui/readable_style.h"
@@ -87,17 +85,9 @@ TEST(WindowPictures, SavesEachWindow) {
   brim::InstallReadableStyle();  // as the program does
   QApplication::setPalette(Theme(qEnvironmentVariable("BRIMVALE_PICTURES_THEME")));
 
-  MemoryRegistry store;
-  store.setDword("Recent Docs", 1);
-  store.setDword("Recycle Bin", 1);
-  store.setDword("No Confirm", 1);
-  store.setDword("Minute Option", 1);
-  store.setString("Minutes", "15");
-  FakeShell shell;
-  FakeTimers timers;
-  TfrmBrimvale form(FormServices{&store, &shell, timers.factory()});
-  form.FormCreate();
-  form.ShowOptions();
+  ShownOptions shown(ShownOptions::Options::Sample);
+  TfrmBrimvale& form = shown.form;
+  FakeShell& shell = shown.shell;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QCoreApplication::sendPostedEvents();  // pending layouts land; the grab paints at once
   EXPECT_TRUE(Save(&form, dir, "options.png"));
