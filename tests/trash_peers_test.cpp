@@ -42,18 +42,23 @@ class TrashPeers : public ::testing::Test {
     return out;
   }
 
-  static int Lines(const std::string& s) {
+  // The peers list every volume's trash, the machine's own too (and other tests' while they
+  // run): only the lines of what was trashed from this test's home count.
+  int OursListed(const std::string& out) const {
     int n = 0;
-    for (char c : s) n += c == '\n';
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+      n += line.find(home_ + "/") != std::string::npos;
     return n;
   }
 
   // gio's trash:// listing needs GVfs and a session bus; a private bus is started for it.
   int GioListCount(bool* available) {
     int status = 0;
-    std::string out = Peer("timeout 60 dbus-run-session -- gio list trash://", &status);
+    std::string out =
+        Peer("timeout 60 dbus-run-session -- gio list -a trash::orig-path trash://", &status);
     *available = status == 0;
-    return Lines(out);
+    return OursListed(out);
   }
 
   ScratchDir scratch_;
@@ -77,7 +82,7 @@ TEST_F(TrashPeers, WhatPeersTrashIsCountedAndGoneAfterEmptying) {
 
   brim::TrashCounter counter(trash_);
   EXPECT_EQ(counter.count(), 6);
-  EXPECT_EQ(Lines(Peer("trash-list")), 6);
+  EXPECT_EQ(OursListed(Peer("trash-list")), 6);
   bool gioList = false;
   int gioCount = GioListCount(&gioList);
   if (gioList) {
@@ -93,7 +98,7 @@ TEST_F(TrashPeers, WhatPeersTrashIsCountedAndGoneAfterEmptying) {
   EXPECT_TRUE(r.failures.empty());
 
   EXPECT_EQ(counter.count(), 0);
-  EXPECT_EQ(Peer("trash-list"), "");
+  EXPECT_EQ(OursListed(Peer("trash-list")), 0);
   if (gioList) {
     EXPECT_EQ(GioListCount(&gioList), 0);
   } else {
