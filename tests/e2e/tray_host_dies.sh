@@ -18,21 +18,8 @@ e2e_trayer
 e2e_failures=0
 
 icon=
-# The embedded icon; with a window manager the options window's parent is a frame, not the
-# root, so the icon is told apart by being override-redirect.
-tray_icon() {
-  local w
-  for w in $(xdotool search --pid "$e2e_app_pid" 2>/dev/null); do
-    xwininfo -tree -id "$w" 2>/dev/null | grep 'Parent window id:' | grep -q '(the root window)' && continue
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
-    echo "$w"
-    return 0
-  done
-  return 1
-}
 wait_icon() {
-  icon=$(e2e_wait 10 tray_icon) || { e2e_fail "no icon in the tray $1"; return 1; }
+  icon=$(e2e_wait 10 e2e_tray_icon) || { e2e_fail "no icon in the tray $1"; return 1; }
   sleep 0.5  # the icon takes input once embedded
 }
 # A window of the program's whose title matches the pattern, managed by the window manager.

@@ -213,13 +213,15 @@ e2e_wait_exit() {
   fi
 }
 
-# The program's tray icon embedded in the tray: its window id, or nothing.
+# The program's tray icon embedded in the tray: its window id, or nothing. Embedded: its parent
+# is the tray's window, not the root window; and override-redirect, as a window in a window
+# manager's frame (whose parent is not the root either) is not.
 e2e_tray_icon() {
   local w
   for w in $(xdotool search --pid "$e2e_app_pid" 2>/dev/null); do
-    # Embedded: its parent is the tray's window, not the root window.
     xwininfo -tree -id "$w" 2>/dev/null | grep 'Parent window id:' | grep -q '(the root window)' && continue
     xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
     echo "$w"
     return 0
   done
