@@ -416,6 +416,17 @@ TEST_F(ShellTrash, CancelInTheProgressWindowReachesTheEngine) {
   EXPECT_TRUE(reports.empty());
 }
 
+// An engine that works until it is stopped (4 s at most) and tells whether the stop came.
+decltype(LinuxShell::Environment::empty) EngineAwaitingTheStop(std::atomic<bool>& sawCancel) {
+  return [&sawCancel](const auto&, const EmptyControl& control) {
+    for (int i = 0; i < 400 && !control.cancel->load(); ++i) QThread::msleep(10);
+    sawCancel = control.cancel->load();
+    EmptyResult r;
+    r.cancelled = sawCancel;
+    return r;
+  };
+}
+
 // Exit stops an empty under way through CancelEmpty, with the progress window and without it
 // ("No Progress"): the engine sees the stop at once instead of running to the end.
 class CancelEmpty : public ShellTrash, public ::testing::WithParamInterface<uint32_t> {};
@@ -424,13 +435,7 @@ TEST_P(CancelEmpty, ReachesTheEngineQuickly) {
   TrashFourWithPeers();
   LinuxShell::Environment e = env();
   std::atomic<bool> sawCancel{false};
-  e.empty = [&](const auto&, const EmptyControl& control) {
-    for (int i = 0; i < 400 && !control.cancel->load(); ++i) QThread::msleep(10);
-    sawCancel = control.cancel->load();
-    EmptyResult r;
-    r.cancelled = sawCancel;
-    return r;
-  };
+  e.empty = EngineAwaitingTheStop(sawCancel);
   LinuxShell shell(e);
   QTimer::singleShot(100, [&shell] { EXPECT_TRUE(shell.CancelEmpty()); });
   QElapsedTimer clock;
@@ -455,13 +460,7 @@ TEST_F(ShellTrash, ExitFromTheWindowStopsASilentEmptyQuickly) {
   TrashFourWithPeers();
   LinuxShell::Environment e = env();
   std::atomic<bool> sawCancel{false};
-  e.empty = [&](const auto&, const EmptyControl& control) {
-    for (int i = 0; i < 400 && !control.cancel->load(); ++i) QThread::msleep(10);
-    sawCancel = control.cancel->load();
-    EmptyResult r;
-    r.cancelled = sawCancel;
-    return r;
-  };
+  e.empty = EngineAwaitingTheStop(sawCancel);
   LinuxShell shell(e);
   MemoryRegistry store;
   store.setDword("No Progress", 1);
