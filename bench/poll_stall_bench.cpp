@@ -81,21 +81,24 @@ class StallMeter {
   qint64 last_ = -1, worst_ = 0;
 };
 
+// One poll as the tray makes it: the longest so far in `worst` (ms), the items it saw.
+void TimedPoll(brim::LinuxShell& shell, double& worst, int64_t* lastItems = nullptr) {
+  brim::SHQUERYRBINFO info;
+  info.cbSize = sizeof info;
+  QElapsedTimer t;
+  t.start();
+  (void)shell.SHQueryRecycleBinA("C:\\", &info);
+  worst = std::max(worst, double(t.nsecsElapsed()) / 1e6);
+  if (lastItems) *lastItems = info.i64NumItems;
+}
+
 // Runs the loop for `ms`, polling every `everyMs` as the tray does (it polls every 3 s; more
 // often here to meet more of the trash's states); returns the longest poll.
 double PollFor(brim::LinuxShell& shell, int ms, int everyMs, int64_t* lastItems = nullptr) {
   double worst = 0;
   QTimer poll;
   poll.setInterval(everyMs);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    brim::SHQUERYRBINFO info;
-    info.cbSize = sizeof info;
-    QElapsedTimer t;
-    t.start();
-    (void)shell.SHQueryRecycleBinA("C:\\", &info);
-    worst = std::max(worst, double(t.nsecsElapsed()) / 1e6);
-    if (lastItems) *lastItems = info.i64NumItems;
-  });
+  QObject::connect(&poll, &QTimer::timeout, [&] { TimedPoll(shell, worst, lastItems); });
   poll.start();
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -188,14 +191,7 @@ int main(int argc, char** argv) {
   double duringEmpty = 0;
   QTimer poll;
   poll.setInterval(50);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    brim::SHQUERYRBINFO info;
-    info.cbSize = sizeof info;
-    QElapsedTimer t;
-    t.start();
-    (void)shell.SHQueryRecycleBinA("C:\\", &info);
-    duringEmpty = std::max(duringEmpty, double(t.nsecsElapsed()) / 1e6);
-  });
+  QObject::connect(&poll, &QTimer::timeout, [&] { TimedPoll(shell, duringEmpty); });
   meter.start();
   poll.start();
   QElapsedTimer emptying;
