@@ -8,7 +8,9 @@
 //
 // Prints the median time of one clear for each contender and the ratios, first for the lists
 // alone (ClearRecentFiles), then for the whole clear as the program runs it in a desktop session,
-// whose session bus is asked about KDE's activity manager (a private dbus-daemon here).
+// whose session bus is asked about KDE's activity manager (a private dbus-daemon here). The
+// yardstick is the clear from before the sandboxes were looked at: the desktop's lists, then the
+// bus asked through GLib's gdbus tool in a child process, as the program did then.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,18 @@ brim::RecentPlaces Home(const std::string& dir, int apps, bool sandboxes) {
   return places;
 }
 
+// The bus question as it was asked before: gdbus in a child process, killed when late.
+void AskThroughTool(int timeoutMs) {
+  const QString gdbus = QStandardPaths::findExecutable("gdbus");  // looked up each time, as then
+  QProcess p;
+  p.setStandardInputFile(QProcess::nullDevice());
+  p.start(gdbus, {"call", "--session", "--timeout", QString::number((timeoutMs + 999) / 1000),
+                  "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+                  "--method", "org.freedesktop.DBus.NameHasOwner", "org.kde.ActivityManager"});
+  if (!p.waitForFinished(timeoutMs)) p.kill();
+  (void)p.waitForFinished(1000);
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -70,16 +85,19 @@ int main(int argc, char** argv) {
   struct Contender {
     const char* name;
     brim::RecentPlaces places;
+    bool before;                       // the bus asked as before
     std::vector<double> lists, whole;  // microseconds per clear
   } contenders[] = {
-      {"without sandboxes (yardstick)", Home(dir, 0, false), {}, {}},
-      {"0 sandboxed applications", Home(dir, 0, true), {}, {}},
-      {"sandboxed applications", Home(dir, apps, true), {}, {}},
+      {"before (yardstick)", Home(dir, 0, false), true, {}, {}},
+      {"without sandboxes", Home(dir, 0, false), false, {}, {}},
+      {"0 sandboxed applications", Home(dir, 0, true), false, {}, {}},
+      {"sandboxed applications", Home(dir, apps, true), false, {}, {}},
   };
+  constexpr int kContenders = int(std::size(contenders));
   const int perRound = 200;
   for (int r = 0; r < rounds; ++r) {
-    for (int k = 0; k < 3; ++k) {
-      Contender& c = contenders[(r + k) % 3];
+    for (int k = 0; k < kContenders; ++k) {
+      Contender& c = contenders[(r + k) % kContenders];
       QElapsedTimer t;
       t.start();
       for (int i = 0; i < perRound; ++i)
@@ -95,13 +113,16 @@ int main(int argc, char** argv) {
   if (haveBus) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
     for (int r = 0; r < rounds; ++r) {
-      for (int k = 0; k < 3; ++k) {
-        Contender& c = contenders[(r + k) % 3];
+      for (int k = 0; k < kContenders; ++k) {
+        Contender& c = contenders[(r + k) % kContenders];
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < 10; ++i) {
           (void)brim::ClearRecentFiles(c.places);
-          (void)brim::ClearActivityManagerStats(c.places.busTimeoutMs);
+          if (c.before)
+            AskThroughTool(c.places.busTimeoutMs);
+          else
+            (void)brim::ClearActivityManagerStats(c.places.busTimeoutMs);
         }
         c.whole.push_back(double(t.nsecsElapsed()) / 1e3 / 10);
       }
@@ -112,10 +133,10 @@ int main(int argc, char** argv) {
   const double base = Median(contenders[0].lists);
   const double baseWhole = haveBus ? Median(contenders[0].whole) : 0;
   std::printf("%d sandboxed applications, %d rounds (median per clear)\n", apps, rounds);
-  std::printf("%-32s %12s %8s %14s %8s\n", "", "lists only", "ratio", "with the bus", "ratio");
+  std::printf("%-28s %12s %8s %14s %8s\n", "", "lists only", "ratio", "with the bus", "ratio");
   for (const Contender& c : contenders) {
     const double l = Median(c.lists);
-    std::printf("%-32s %9.1f us %7.2fx", c.name, l, l / base);
+    std::printf("%-28s %9.1f us %7.2fx", c.name, l, l / base);
     if (haveBus) {
       const double w = Median(c.whole);
       std::printf(" %11.1f us %7.2fx", w, w / baseWhole);

@@ -12,7 +12,7 @@ JOBS="${JOBS:-$(nproc)}"
 # sway with waybar).
 PACKAGES=(
   cmake g++ make pkg-config ccache git
-  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools gettext po4a libgl-dev libcanberra-dev libcanberra0 zlib1g-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools gettext po4a libgl-dev libcanberra-dev libcanberra0 zlib1g-dev libxcb1-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   clang-format clang-tidy cppcheck
   xvfb xauth x11-utils xdotool trayer imagemagick dbus dbus-x11 openbox wmctrl

@@ -6,6 +6,7 @@
 #include "support/shell_peers.h"
 #include "trash_test_support.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -354,22 +355,49 @@ TEST_F(RecentDocs, AnotherDataHomeIsHonoured) {
   EXPECT_EQ(ReadFile(xbel()), "<xbel>default place</xbel>");
 }
 
-TEST(ActivityManager, ItsRecentStatisticsAreClearedWhenItRuns) {
-  PrivateBus bus;
-  ASSERT_TRUE(bus.ok());
+// The bus as the session names it (DBUS_SESSION_BUS_ADDRESS), or found only in the runtime
+// folder as systemd's user bus is, a folder whose name needs escaping in a bus address.
+class ActivityManagerOn : public testing::TestWithParam<bool> {};
+
+TEST_P(ActivityManagerOn, ItsRecentStatisticsAreClearedWhenItRuns) {
   QTemporaryDir dir;
+  const QString runtime = dir.path() + "/run dir";
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  const bool inRuntime = GetParam();
+  PrivateBus bus(inRuntime ? "unix:path=" + QString(runtime).replace(" ", "%20") + "/bus" : "");
+  ASSERT_TRUE(bus.ok());
+  const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
   const QString record = dir.path() + "/calls";
   QProcess service;
   service.start(Python(), {"-c", QString::fromUtf8(kActivityManager), record});
   ASSERT_TRUE(service.waitForReadyRead(10000)) << service.readAllStandardError().toStdString();
   ASSERT_EQ(service.readLine().trimmed(), "ready");
+  if (inRuntime) {
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+  }
 
   LinuxShell shell;
   shell.SHAddToRecentDocs(SHARD_PATHA, nullptr);
+  qputenv("XDG_RUNTIME_DIR", previousRuntime);
   EXPECT_EQ(ReadFile(record),
             "org.kde.ActivityManager.ResourcesScoring DeleteRecentStats ('', 0, 'everything')\n");
   service.kill();
   service.waitForFinished();
+}
+
+INSTANTIATE_TEST_SUITE_P(ActivityManager, ActivityManagerOn, testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "runtime_folder" : "session_address");
+});
+
+TEST(ActivityManager, EachClearLeavesNoConnectionBehind) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.ok());
+  const auto openFiles = [] { return QDir("/proc/self/fd").entryList(QDir::Files).size(); };
+  EXPECT_FALSE(ClearActivityManagerStats(1000));  // GLib's threads and their own descriptors
+  const qsizetype before = openFiles();
+  for (int i = 0; i < 30; ++i) EXPECT_FALSE(ClearActivityManagerStats(1000));
+  EXPECT_LE(openFiles(), before + 2);  // a clear every minute must not run out of descriptors
 }
 
 TEST(ActivityManager, AbsentOrNoBusIsNoErrorAndQuick) {
@@ -384,16 +412,48 @@ TEST(ActivityManager, AbsentOrNoBusIsNoErrorAndQuick) {
   EXPECT_LT(clock.elapsed(), 2000);
 }
 
-TEST(ActivityManager, AHungBusCannotHangTheClear) {
-  // A bus that takes connections and never answers: the listen backlog accepts, nobody reads.
+// A session bus that goes quiet after the handshake: it agrees to everything, then reads the
+// messages and never answers them.
+const char kQuietBus[] = R"PY(
+import socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1]); s.listen(4)
+print('ready', flush=True)
+conns = []
+while True:
+    c, _ = s.accept(); conns.append(c)
+    f = c.makefile('rb')
+    for line in f:
+        line = line.strip(b'\0\r\n')
+        if line == b'AUTH': c.sendall(b'REJECTED EXTERNAL\r\n')
+        elif line.startswith(b'AUTH EXTERNAL'): c.sendall(b'OK ' + b'0' * 32 + b'\r\n')
+        elif line.startswith(b'NEGOTIATE_UNIX_FD'): c.sendall(b'AGREE_UNIX_FD\r\n')
+        elif line.startswith(b'BEGIN'): break
+        else: c.sendall(b'ERROR\r\n')
+    if c.recv(4096):
+        print('called', flush=True)
+)PY";
+
+// Where the bus stops answering: taking the connection (the listen backlog accepts, nobody
+// reads), or after the handshake, at the first call.
+class HungBus : public testing::TestWithParam<const char*> {};
+
+TEST_P(HungBus, CannotHangTheClear) {
   QTemporaryDir dir;
   const QByteArray path = QFile::encodeName(dir.path() + "/bus");
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(fd, 16), 0);
+  QProcess quiet;
+  int fd = -1;
+  if (std::strcmp(GetParam(), "at_the_handshake") == 0) {
+    fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 16), 0);
+  } else {
+    quiet.start(Python(), {"-c", QString::fromUtf8(kQuietBus), QFile::decodeName(path)});
+    ASSERT_TRUE(quiet.waitForReadyRead(10000)) << quiet.readAllStandardError().toStdString();
+  }
   const QByteArray previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path);
   WriteFile(DataHome() + "/recently-used.xbel", "<xbel>full</xbel>");
@@ -404,10 +464,18 @@ TEST(ActivityManager, AHungBusCannotHangTheClear) {
   shell.SHAddToRecentDocs(SHARD_PATHA, nullptr);
   const qint64 took = clock.elapsed();
   qputenv("DBUS_SESSION_BUS_ADDRESS", previous);
-  ::close(fd);
+  if (fd >= 0) ::close(fd);
+  quiet.kill();
+  quiet.waitForFinished();
+  if (fd < 0) {
+    EXPECT_TRUE(quiet.readAllStandardOutput().contains("called"));
+  }
   EXPECT_LT(took, 3000);
   EXPECT_EQ(ReadFile(DataHome() + "/recently-used.xbel"), QByteArray(kEmptyXbel));
 }
+
+INSTANTIATE_TEST_SUITE_P(ActivityManager, HungBus,
+                         testing::Values("at_the_handshake", "after_the_handshake"));
 
 namespace {
 

@@ -3,12 +3,9 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -42,9 +39,6 @@ const char kEmptyXbel[] =
     "></xbel>";
 
 namespace {
-
-// Bus calls whose failure the program drops on purpose (the clear goes on without them).
-Q_LOGGING_CATEGORY(lcBus, "brimvale.bus", QtCriticalMsg)
 
 // Lists that cannot be cleared. Shown by default: the user asked for the clear.
 Q_LOGGING_CATEGORY(lcRecent, "brimvale.recent", QtWarningMsg)
@@ -408,18 +402,6 @@ void ClearSandboxes(const Dir& home, RecentClearResult& result) {
   }
 }
 
-// True when a session bus is set up for this session. Without one, asking GLib's tools would
-// make them start a bus of their own.
-bool SessionBusConfigured() {
-  const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-  if (!address.isEmpty()) return !address.startsWith("disabled:");
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (runtime.isEmpty()) return false;
-  struct stat st;
-  return ::stat(QFile::encodeName(runtime + QStringLiteral("/bus")).constData(), &st) == 0 &&
-         S_ISSOCK(st.st_mode);
-}
-
 }  // namespace
 
 RecentPlaces RecentPlaces::ForCurrentUser() {
@@ -451,56 +433,6 @@ RecentClearResult ClearRecentFiles(const RecentPlaces& places) {
     if (places.sandboxes) ClearSandboxes(home, result);
   }
   return result;
-}
-
-bool ClearActivityManagerStats(int timeoutMs) {
-  if (!SessionBusConfigured()) return false;
-  const QString gdbus = QStandardPaths::findExecutable(QStringLiteral("gdbus"));
-  if (gdbus.isEmpty()) return false;
-  // GLib's gdbus in a child process rather than QtDBus: QtDBus waits without limit for a bus
-  // that accepts the connection but never answers, and would freeze the program with it. A
-  // child that does not finish in time is killed.
-  QElapsedTimer clock;
-  clock.start();
-  const auto run = [&](const QStringList& args, QByteArray* out) {
-    QProcess p;
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(gdbus, args);
-    // At most timeoutMs, so it fits.
-    const int left = static_cast<int>(std::max<qint64>(1, timeoutMs - clock.elapsed()));
-    if (!p.waitForFinished(left)) {
-      p.kill();
-      p.waitForFinished(1000);
-      qCWarning(lcBus) << "gdbus" << args.value(9) << "got no answer in time";
-      return false;
-    }
-    if (out) *out = p.readAllStandardOutput();
-    const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok)
-      qCWarning(lcBus).noquote() << "gdbus" << args.value(9) << "failed:"
-                                 << QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-    return ok;
-  };
-  const QString seconds = QString::number(std::max(1, (timeoutMs + 999) / 1000));
-  // Ask first whether it runs: calling it directly would start the service when it is
-  // installed but not running.
-  QByteArray reply;
-  if (!run({QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--timeout"),
-            seconds, QStringLiteral("--dest"), QStringLiteral("org.freedesktop.DBus"),
-            QStringLiteral("--object-path"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("--method"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-            QStringLiteral("org.kde.ActivityManager")},
-           &reply) ||
-      !reply.contains("true"))
-    return false;
-  return run({QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--timeout"),
-              seconds, QStringLiteral("--dest"), QStringLiteral("org.kde.ActivityManager"),
-              QStringLiteral("--object-path"), QStringLiteral("/ActivityManager/Resources/Scoring"),
-              QStringLiteral("--method"),
-              QStringLiteral("org.kde.ActivityManager.ResourcesScoring.DeleteRecentStats"),
-              QStringLiteral("''"), QStringLiteral("0"), QStringLiteral("'everything'")},
-             nullptr);
 }
 
 }  // namespace brim

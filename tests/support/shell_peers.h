@@ -76,10 +76,12 @@ inline bool Exists(const QString& path) {
 // as DBUS_SESSION_BUS_ADDRESS in between for this process and the children it starts.
 class PrivateBus {
  public:
-  PrivateBus() : previous_(qgetenv("DBUS_SESSION_BUS_ADDRESS")) {
-    daemon_.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                   QStringLiteral("--print-address=1")});
+  // `listen`: a D-Bus address for the daemon to listen on instead of its own choice.
+  explicit PrivateBus(const QString& listen = {}) : previous_(qgetenv("DBUS_SESSION_BUS_ADDRESS")) {
+    QStringList args{QStringLiteral("--session"), QStringLiteral("--nofork"),
+                     QStringLiteral("--print-address=1")};
+    if (!listen.isEmpty()) args << QStringLiteral("--address=") + listen;
+    daemon_.start(QStringLiteral("dbus-daemon"), args);
     if (!daemon_.waitForStarted(5000)) return;
     while (!daemon_.canReadLine() && daemon_.waitForReadyRead(5000)) {
     }

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// KDE's activity manager asked to forget its recent statistics, over a private connection to the
+// session bus made with GLib's GDBus. Its asynchronous calls can be cancelled at every step, the
+// connection and the handshake included, so a bus that takes the connection and never answers
+// costs the timeout and no more; libdbus (under QtDBus) waits 25 s there. In process rather than
+// through the gdbus tool: the schedule may clear every minute, and starting a program each time
+// cost ten times the rest of the clear.
+// GLib's headers before any of Qt's: their structs have members named like Qt's keyword macros.
+#include <gio/gio.h>
+
+#include "platform/recent_docs.h"
+
+#include <QLoggingCategory>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace brim {
+
+namespace {
+
+// Bus calls whose failure the program drops on purpose (the clear goes on without them).
+Q_LOGGING_CATEGORY(lcBus, "brimvale.bus", QtCriticalMsg)
+
+// The session's bus address as libdbus finds it, without its last resort: autolaunching a bus
+// of its own. Empty when the session has none.
+std::string SessionBusAddress() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address && *address) return std::strncmp(address, "disabled:", 9) == 0 ? "" : address;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || !*runtime) return "";
+  const std::string path = std::string(runtime) + "/bus";
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return "";
+  // Escaped as a D-Bus address value: anything but the optionally escaped bytes as %XX.
+  std::string escaped = "unix:path=";
+  for (const char c : path) {
+    if (std::strchr("-_/\\.*", c) || g_ascii_isalnum(c)) {
+      escaped += c;
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02x", static_cast<unsigned char>(c));
+      escaped += hex;
+    }
+  }
+  return escaped;
+}
+
+// One conversation with the bus, on a main context of its own that runs only while this waits,
+// so nothing of it reaches the program's event loop. Every step ends by the deadline: the
+// timer cancels whatever is under way, and each step waits for its own (then cancelled) end.
+class BusTalk {
+ public:
+  explicit BusTalk(int timeoutMs)
+      : context_(g_main_context_new()),
+        cancel_(g_cancellable_new()),
+        timer_(g_timeout_source_new(guint(timeoutMs > 0 ? timeoutMs : 1))) {
+    g_main_context_push_thread_default(context_);
+    g_source_set_callback(
+        timer_,
+        [](gpointer cancel) {
+          g_cancellable_cancel(G_CANCELLABLE(cancel));
+          return G_SOURCE_REMOVE;
+        },
+        cancel_, nullptr);
+    g_source_attach(timer_, context_);
+  }
+  ~BusTalk() {
+    // Every step has ended, so these hold the last references: the connection's going closes
+    // it in GDBus's own thread. An asynchronous close would finish on this context, which
+    // nobody runs after this, and keep the context, the connection and its socket for good.
+    if (done_) g_object_unref(done_);
+    if (bus_) g_object_unref(bus_);
+    g_source_destroy(timer_);
+    g_source_unref(timer_);
+    g_main_context_pop_thread_default(context_);
+    g_object_unref(cancel_);
+    g_main_context_unref(context_);
+  }
+  BusTalk(const BusTalk&) = delete;
+  BusTalk& operator=(const BusTalk&) = delete;
+
+  // Connects and says Hello, which the bus wants first. The Hello is ours rather than GDBus's
+  // (the message-bus flag): GDBus's own cannot be cancelled and waits 25 s for a quiet bus.
+  bool Connect(const std::string& address) {
+    g_dbus_connection_new_for_address(address.c_str(),
+                                      G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT, nullptr,
+                                      cancel_, Store, &result_);
+    GError* error = nullptr;
+    bus_ = g_dbus_connection_new_for_address_finish(Wait(), &error);
+    Drop(error, "connect");
+    if (!bus_) return false;
+    GVariant* name = Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "Hello", nullptr, G_VARIANT_TYPE("(s)"));
+    if (!name) return false;
+    g_variant_unref(name);
+    return true;
+  }
+
+  // The reply, owned by the caller, or null (logged) when the call failed or the time is up.
+  GVariant* Call(const char* dest, const char* path, const char* interface, const char* method,
+                 GVariant* args, const GVariantType* replyType) {
+    // Never started for this: a service that is not running stays so.
+    g_dbus_connection_call(bus_, dest, path, interface, method, args, replyType,
+                           G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, cancel_, Store, &result_);
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(bus_, Wait(), &error);
+    Drop(error, method);
+    return reply;
+  }
+
+ private:
+  static void Store(GObject*, GAsyncResult* result, gpointer slot) {
+    *static_cast<GAsyncResult**>(slot) = G_ASYNC_RESULT(g_object_ref(result));
+  }
+  // Runs the context until the step under way ends; the result is released with the next step
+  // or the talk.
+  GAsyncResult* Wait() {
+    if (done_) g_object_unref(done_);
+    while (!result_) g_main_context_iteration(context_, TRUE);
+    done_ = std::exchange(result_, nullptr);
+    return done_;
+  }
+  static void Drop(GError* error, const char* what) {
+    if (!error) return;
+    qCWarning(lcBus) << "activity manager:" << what << "failed:" << error->message;
+    g_error_free(error);
+  }
+
+ private:
+  GMainContext* context_;
+  GCancellable* cancel_;
+  GSource* timer_;
+  GDBusConnection* bus_ = nullptr;
+  GAsyncResult* result_ = nullptr;
+  GAsyncResult* done_ = nullptr;
+};
+
+}  // namespace
+
+bool ClearActivityManagerStats(int timeoutMs) {
+  const std::string address = SessionBusAddress();
+  if (address.empty()) return false;
+  BusTalk talk(timeoutMs);
+  if (!talk.Connect(address)) return false;
+  // Asked first whether it runs: calling it directly would start it where it is installed but
+  // not running.
+  GVariant* owned = talk.Call(
+      "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", "org.kde.ActivityManager"), G_VARIANT_TYPE("(b)"));
+  if (!owned) return false;
+  gboolean running = FALSE;
+  g_variant_get(owned, "(b)", &running);
+  g_variant_unref(owned);
+  if (!running) return false;
+  GVariant* done = talk.Call("org.kde.ActivityManager", "/ActivityManager/Resources/Scoring",
+                             "org.kde.ActivityManager.ResourcesScoring", "DeleteRecentStats",
+                             g_variant_new("(sis)", "", 0, "everything"), nullptr);
+  if (!done) return false;
+  g_variant_unref(done);
+  return true;
+}
+
+}  // namespace brim
