@@ -674,6 +674,17 @@ TEST_F(TrashEngine, AFolderRestoredDuringTheWalkIsNotFollowed) {
   EXPECT_EQ(brim::CountTrashItems({trash_}), 0);
 }
 
+// Files and folders below `dir`, while the walk may still remove some: what vanishes under the
+// count is left out.
+size_t EntriesBelow(const std::string& dir) {
+  std::error_code ec;
+  size_t n = 0;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    ++n;
+  return n;
+}
+
 // A stop inside one big item: the walk ends there, and the item, partly emptied, stays listed.
 struct StopCase {
   const char* name;
@@ -705,7 +716,7 @@ TEST_P(TrashStops, InsideTheWalkAndTheItemStaysListed) {
   AddItem(trash_, "big", c.make);
   std::atomic<bool> cancel{false};
   Recorder rec;
-  size_t removedAtStop = 0;
+  size_t leftAtStop = 0;
   rec.onRemoved = [&](const std::string&, const std::string& rel) {
     const std::string t = c.trigger;
     if (cancel) return;
@@ -714,7 +725,7 @@ TEST_P(TrashStops, InsideTheWalkAndTheItemStaysListed) {
             : rel.size() < t.size() || rel.compare(rel.size() - t.size(), t.size(), t) != 0)
       return;
     cancel = true;
-    removedAtStop = rec.removed["big"].size();
+    leftAtStop = EntriesBelow(trash_ + "/files");  // the item is walked under another name
   };
   brim::EmptyControl control;
   control.cancel = &cancel;
@@ -728,8 +739,10 @@ TEST_P(TrashStops, InsideTheWalkAndTheItemStaysListed) {
   EXPECT_FALSE(rec.ended["big"]);
   EXPECT_TRUE(Exists(trash_ + "/files/big"));
   EXPECT_TRUE(Exists(trash_ + "/info/big.trashinfo"));
-  // The walk went on for at most a few dozen more entries.
-  EXPECT_LE(rec.removed["big"].size(), removedAtStop + 64);
+  // After the stop each thread removes at most what it was at: an entry, or a folder it had
+  // just emptied. (What the observer is told lags the removals, so its count is no measure.)
+  EXPECT_GT(leftAtStop, 0u);
+  EXPECT_LE(leftAtStop, EntriesBelow(trash_ + "/files") + 16);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrashStops, ::testing::ValuesIn(kStops),
