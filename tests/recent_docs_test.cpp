@@ -23,6 +23,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 using namespace brim;
@@ -356,14 +357,21 @@ TEST_F(RecentDocs, AnotherDataHomeIsHonoured) {
 }
 
 // The bus as the session names it (DBUS_SESSION_BUS_ADDRESS), or found only in the runtime
-// folder as systemd's user bus is, a folder whose name needs escaping in a bus address.
-class ActivityManagerOn : public testing::TestWithParam<bool> {};
+// folder as systemd's user bus is, a folder whose name needs escaping in a bus address; there a
+// socket of another user's is no bus of ours (it could answer for one), as libdbus and GLib judge.
+enum class BusFound { kSessionAddress, kRuntimeFolder, kSomeoneElsesSocket };
+
+class ActivityManagerOn : public testing::TestWithParam<BusFound> {};
 
 TEST_P(ActivityManagerOn, ItsRecentStatisticsAreClearedWhenItRuns) {
+  const BusFound found = GetParam();
+  if (found == BusFound::kSomeoneElsesSocket && ::geteuid() != 0) {
+    GTEST_SKIP() << "giving the socket to another user needs root";
+  }
   QTemporaryDir dir;
   const QString runtime = dir.path() + "/run dir";
   ASSERT_TRUE(QDir().mkpath(runtime));
-  const bool inRuntime = GetParam();
+  const bool inRuntime = found != BusFound::kSessionAddress;
   PrivateBus bus(inRuntime ? "unix:path=" + QString(runtime).replace(" ", "%20") + "/bus" : "");
   ASSERT_TRUE(bus.ok());
   const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
@@ -372,6 +380,9 @@ TEST_P(ActivityManagerOn, ItsRecentStatisticsAreClearedWhenItRuns) {
   service.start(Python(), {"-c", QString::fromUtf8(kActivityManager), record});
   ASSERT_TRUE(service.waitForReadyRead(10000)) << service.readAllStandardError().toStdString();
   ASSERT_EQ(service.readLine().trimmed(), "ready");
+  if (found == BusFound::kSomeoneElsesSocket) {
+    ASSERT_EQ(::chown(QFile::encodeName(runtime + "/bus").constData(), 65534, 65534), 0);
+  }
   if (inRuntime) {
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
@@ -381,24 +392,93 @@ TEST_P(ActivityManagerOn, ItsRecentStatisticsAreClearedWhenItRuns) {
   shell.SHAddToRecentDocs(SHARD_PATHA, nullptr);
   qputenv("XDG_RUNTIME_DIR", previousRuntime);
   EXPECT_EQ(ReadFile(record),
-            "org.kde.ActivityManager.ResourcesScoring DeleteRecentStats ('', 0, 'everything')\n");
+            found == BusFound::kSomeoneElsesSocket
+                ? QByteArray()
+                : "org.kde.ActivityManager.ResourcesScoring DeleteRecentStats ('', 0, "
+                  "'everything')\n");
   service.kill();
   service.waitForFinished();
 }
 
-INSTANTIATE_TEST_SUITE_P(ActivityManager, ActivityManagerOn, testing::Bool(), [](const auto& info) {
-  return std::string(info.param ? "runtime_folder" : "session_address");
-});
+INSTANTIATE_TEST_SUITE_P(ActivityManager, ActivityManagerOn,
+                         testing::Values(BusFound::kSessionAddress, BusFound::kRuntimeFolder,
+                                         BusFound::kSomeoneElsesSocket),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case BusFound::kSessionAddress:
+                               return std::string("session_address");
+                             case BusFound::kRuntimeFolder:
+                               return std::string("runtime_folder");
+                             case BusFound::kSomeoneElsesSocket:
+                               break;
+                           }
+                           return std::string("someone_elses_socket");
+                         });
 
-TEST(ActivityManager, EachClearLeavesNoConnectionBehind) {
-  PrivateBus bus;
-  ASSERT_TRUE(bus.ok());
-  const auto openFiles = [] { return QDir("/proc/self/fd").entryList(QDir::Files).size(); };
-  EXPECT_FALSE(ClearActivityManagerStats(1000));  // GLib's threads and their own descriptors
+// A bus as far as the clear talks to one, on a plain socket (GLib only reads and writes its
+// messages), that answers DeleteRecentStats and hangs up in the same breath.
+const char kHangUpBus[] = R"PY(
+import socket, sys
+from gi.repository import Gio, GLib
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1]); s.listen(4)
+print('ready', flush=True)
+answers = {'Hello': GLib.Variant('(s)', (':1.1',)), 'NameHasOwner': GLib.Variant('(b)', (True,))}
+while True:
+    c, _ = s.accept()
+    f = c.makefile('rb')
+    for line in f:
+        line = line.strip(b'\0\r\n')
+        if line == b'AUTH': c.sendall(b'REJECTED EXTERNAL\r\n')
+        elif line.startswith(b'AUTH EXTERNAL'): c.sendall(b'OK ' + b'0' * 32 + b'\r\n')
+        elif line.startswith(b'BEGIN'): break
+        else: c.sendall(b'ERROR\r\n')
+    while True:
+        head = f.read(16)
+        if len(head) < 16: break
+        blob = head + f.read(Gio.DBusMessage.bytes_needed(head) - 16)
+        call = Gio.DBusMessage.new_from_blob(blob, Gio.DBusCapabilityFlags.NONE)
+        reply = call.new_method_reply()
+        if call.get_member() in answers: reply.set_body(answers[call.get_member()])
+        c.sendall(reply.to_blob(Gio.DBusCapabilityFlags.NONE))
+        if call.get_member() == 'DeleteRecentStats': break
+    f.close(); c.close()
+)PY";
+
+// Each clear's connection goes with it, whether the bus keeps it open or hangs up (which leaves
+// GDBus work to do after the clear has ended).
+class EachClear : public testing::TestWithParam<bool> {};
+
+TEST_P(EachClear, LeavesNoConnectionBehind) {
+  QTemporaryDir dir;
+  std::optional<PrivateBus> daemon;
+  QProcess hangUp;
+  if (GetParam()) {
+    const QString path = dir.path() + "/bus";
+    hangUp.start(Python(), {"-c", QString::fromUtf8(kHangUpBus), path});
+    ASSERT_TRUE(hangUp.waitForReadyRead(10000)) << hangUp.readAllStandardError().toStdString();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(path));
+  } else {
+    daemon.emplace();
+    ASSERT_TRUE(daemon->ok());
+  }
+  const auto openFiles = [] {
+    return QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size();
+  };
+  (void)ClearActivityManagerStats(1000);  // GLib's threads and their own descriptors
   const qsizetype before = openFiles();
-  for (int i = 0; i < 30; ++i) EXPECT_FALSE(ClearActivityManagerStats(1000));
+  int cleared = 0;
+  for (int i = 0; i < 30; ++i) cleared += ClearActivityManagerStats(1000);
   EXPECT_LE(openFiles(), before + 2);  // a clear every minute must not run out of descriptors
+  EXPECT_EQ(cleared, GetParam() ? 30 : 0);
+  if (GetParam()) qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  hangUp.kill();
+  hangUp.waitForFinished();
 }
+
+INSTANTIATE_TEST_SUITE_P(ActivityManager, EachClear, testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "bus_hangs_up" : "bus_daemon");
+});
 
 TEST(ActivityManager, AbsentOrNoBusIsNoErrorAndQuick) {
   QElapsedTimer clock;
@@ -435,27 +515,37 @@ while True:
 )PY";
 
 // Where the bus stops answering: taking the connection (the listen backlog accepts, nobody
-// reads), or after the handshake, at the first call.
+// reads), after the handshake, at the first call, or an address whose way to the bus GLib
+// cannot stop in time (autolaunch, here a dbus-launch that takes its time).
 class HungBus : public testing::TestWithParam<const char*> {};
 
 TEST_P(HungBus, CannotHangTheClear) {
+  const std::string where = GetParam();
   QTemporaryDir dir;
   const QByteArray path = QFile::encodeName(dir.path() + "/bus");
+  QByteArray address = "unix:path=" + path;
   QProcess quiet;
   int fd = -1;
-  if (std::strcmp(GetParam(), "at_the_handshake") == 0) {
+  const QByteArray previousPath = qgetenv("PATH"), previousDisplay = qgetenv("DISPLAY");
+  if (where == "at_the_handshake") {
     fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ASSERT_EQ(::listen(fd, 16), 0);
-  } else {
+  } else if (where == "after_the_handshake") {
     quiet.start(Python(), {"-c", QString::fromUtf8(kQuietBus), QFile::decodeName(path)});
     ASSERT_TRUE(quiet.waitForReadyRead(10000)) << quiet.readAllStandardError().toStdString();
+  } else {
+    WriteFile(dir.path() + "/dbus-launch", "#!/bin/sh\nsleep 10\n");
+    ::chmod(QFile::encodeName(dir.path() + "/dbus-launch").constData(), 0755);
+    qputenv("PATH", QFile::encodeName(dir.path()) + ":" + previousPath);
+    qputenv("DISPLAY", ":99");
+    address = "unix:path=" + path + ";autolaunch:";  // the first is not there
   }
   const QByteArray previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path);
+  qputenv("DBUS_SESSION_BUS_ADDRESS", address);
   WriteFile(DataHome() + "/recently-used.xbel", "<xbel>full</xbel>");
 
   QElapsedTimer clock;
@@ -464,10 +554,12 @@ TEST_P(HungBus, CannotHangTheClear) {
   shell.SHAddToRecentDocs(SHARD_PATHA, nullptr);
   const qint64 took = clock.elapsed();
   qputenv("DBUS_SESSION_BUS_ADDRESS", previous);
+  qputenv("PATH", previousPath);
+  qputenv("DISPLAY", previousDisplay);
   if (fd >= 0) ::close(fd);
   quiet.kill();
   quiet.waitForFinished();
-  if (fd < 0) {
+  if (where == "after_the_handshake") {
     EXPECT_TRUE(quiet.readAllStandardOutput().contains("called"));
   }
   EXPECT_LT(took, 3000);
@@ -475,7 +567,8 @@ TEST_P(HungBus, CannotHangTheClear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ActivityManager, HungBus,
-                         testing::Values("at_the_handshake", "after_the_handshake"));
+                         testing::Values("at_the_handshake", "after_the_handshake",
+                                         "on_the_way_there"));
 
 namespace {
 
@@ -608,6 +701,21 @@ TEST_F(RecentDocs, LinksInSandboxedFoldersToAMountThatNeverAnswersCannotHangTheC
 }
 
 // A list that cannot be rewritten is reported (its path and why) while the others are cleared.
+// An application can leave a list of any size in its folder; a sparse one costs it nothing.
+// The clear replaces it without reading it through (a terabyte reads for minutes).
+TEST_F(RecentDocs, AHugeListInASandboxIsReplacedWithoutBeingReadThrough) {
+  const QString list = Home() + "/.var/app/org.example.Huge/data/recently-used.xbel";
+  WriteFile(list, "<xbel><bookmark href=\"file:///a\"/>");
+  ASSERT_EQ(::truncate(QFile::encodeName(list).constData(), off_t(1) << 40), 0);
+  QElapsedTimer clock;
+  clock.start();
+  const RecentClearResult r = ClearRecentFiles(Places());
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_TRUE(r.failures.empty());
+  EXPECT_EQ(r.entriesCleared, 1u);
+  EXPECT_EQ(ReadFile(list), QByteArray(kEmptyXbel));
+}
+
 TEST_F(RecentDocs, AListThatCannotBeRewrittenIsReportedAndTheRestCleared) {
   const QString stuck = Home() + "/.var/app/org.example.Stuck/data/recently-used.xbel";
   WriteFile(Home() + "/.recently-used.xbel", "<xbel><bookmark href=\"file:///x\"/></xbel>");

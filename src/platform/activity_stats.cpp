@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,16 +28,30 @@ namespace {
 // Bus calls whose failure the program drops on purpose (the clear goes on without them).
 Q_LOGGING_CATEGORY(lcBus, "brimvale.bus", QtCriticalMsg)
 
-// The session's bus address as libdbus finds it, without its last resort: autolaunching a bus
-// of its own. Empty when the session has none.
+// The session's bus as libdbus finds it, kept to local sockets: the session's own entries of
+// the unix transport, or the runtime folder's socket when it is the user's. Other transports are
+// left out, since GDBus cannot stop them in time: autolaunch runs dbus-launch and waits for it
+// (and may start a bus of its own), nonce-tcp reads its nonce file without a limit, tcp waits on
+// name look-ups. Empty when nothing is left.
 std::string SessionBusAddress() {
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address && *address) return std::strncmp(address, "disabled:", 9) == 0 ? "" : address;
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) {
+    std::string local;
+    for (const char *entry = address, *end; *entry; entry = *end ? end + 1 : end) {
+      end = std::strchr(entry, ';');
+      if (!end) end = entry + std::strlen(entry);
+      if (std::strncmp(entry, "unix:", 5) != 0) continue;
+      if (!local.empty()) local += ';';
+      local.append(entry, size_t(end - entry));
+    }
+    return local;
+  }
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (!runtime || !*runtime) return "";
   const std::string path = std::string(runtime) + "/bus";
+  // Another user's socket could stand in for the bus; libdbus and GLib refuse it too.
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return "";
+  if (::stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
+    return "";
   // Escaped as a D-Bus address value: anything but the optionally escaped bytes as %XX.
   std::string escaped = "unix:path=";
   for (const char c : path) {
@@ -51,16 +66,30 @@ std::string SessionBusAddress() {
   return escaped;
 }
 
-// One conversation with the bus, on a main context of its own that runs only while this waits,
-// so nothing of it reaches the program's event loop. Every step ends by the deadline: the
-// timer cancels whatever is under way, and each step waits for its own (then cancelled) end.
+// The context the talks of this thread run on, made once and kept. GDBus leaves work for it
+// that may come after a talk has ended (the signal that the bus closed the connection, which
+// holds the connection): on a context that went with its talk that work would never run and
+// would keep the context, the connection and its socket for good; here the next talk runs it.
+GMainContext* TalkContext() {
+  struct Owned {
+    GMainContext* context = g_main_context_new();
+    ~Owned() { g_main_context_unref(context); }
+  };
+  thread_local Owned owned;
+  return owned.context;
+}
+
+// One conversation with the bus, on a main context that runs only while this waits, so nothing
+// of it reaches the program's event loop. Every step ends by the deadline: the timer cancels
+// whatever is under way, and each step waits for its own (then cancelled) end.
 class BusTalk {
  public:
   explicit BusTalk(int timeoutMs)
-      : context_(g_main_context_new()),
+      : context_(TalkContext()),
         cancel_(g_cancellable_new()),
         timer_(g_timeout_source_new(guint(timeoutMs > 0 ? timeoutMs : 1))) {
     g_main_context_push_thread_default(context_);
+    RunPending();  // what the last talk's connection left
     g_source_set_callback(
         timer_,
         [](gpointer cancel) {
@@ -71,16 +100,15 @@ class BusTalk {
     g_source_attach(timer_, context_);
   }
   ~BusTalk() {
-    // Every step has ended, so these hold the last references: the connection's going closes
-    // it in GDBus's own thread. An asynchronous close would finish on this context, which
-    // nobody runs after this, and keep the context, the connection and its socket for good.
+    // Every step has ended, so these hold the last references but for what GDBus left on the
+    // context: the connection's going closes it, in GDBus's own thread.
     if (done_) g_object_unref(done_);
     if (bus_) g_object_unref(bus_);
     g_source_destroy(timer_);
     g_source_unref(timer_);
+    RunPending();
     g_main_context_pop_thread_default(context_);
     g_object_unref(cancel_);
-    g_main_context_unref(context_);
   }
   BusTalk(const BusTalk&) = delete;
   BusTalk& operator=(const BusTalk&) = delete;
@@ -115,6 +143,10 @@ class BusTalk {
   }
 
  private:
+  void RunPending() {
+    while (g_main_context_iteration(context_, FALSE)) {
+    }
+  }
   static void Store(GObject*, GAsyncResult* result, gpointer slot) {
     *static_cast<GAsyncResult**>(slot) = G_ASYNC_RESULT(g_object_ref(result));
   }

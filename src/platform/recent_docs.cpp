@@ -132,7 +132,10 @@ class KnownEmpty {
 };
 
 // How many documents the list names: a count of the marker that starts each entry. Read through
-// a link where the list is the user's own, never from anything but a plain file.
+// a link where the list is the user's own, never from anything but a plain file. Only the first
+// kCountBytes are counted: a sandboxed application can leave a list of any size (a sparse file of
+// a terabyte reads for minutes), and the clear replaces it whatever its size.
+constexpr size_t kCountBytes = size_t(16) << 20;  // some 40,000 of GTK's entries
 uint64_t CountEntries(int dirFd, const char* name, std::string_view marker, bool followLink) {
   const int fd = ::openat(
       dirFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
@@ -143,10 +146,11 @@ uint64_t CountEntries(int dirFd, const char* name, std::string_view marker, bool
     // A marker may straddle two reads: the tail of one read is kept for the next.
     std::string buf;
     std::vector<char> chunk(1 << 16);
-    for (;;) {
-      const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    for (size_t total = 0; total < kCountBytes;) {
+      const ssize_t got = ::read(fd, chunk.data(), std::min(chunk.size(), kCountBytes - total));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
+      total += size_t(got);
       buf.append(chunk.data(), static_cast<size_t>(got));
       size_t at = 0;
       while ((at = buf.find(marker, at)) != std::string::npos) {
@@ -164,7 +168,8 @@ uint64_t CountEntries(int dirFd, const char* name, std::string_view marker, bool
 // Writes `bytes` to a new owner-only file beside `name` and renames it over `name`, so the name
 // itself is replaced: a symbolic link there is swapped for a plain file and its target is left
 // as it was, which is what GLib's g_file_set_contents (GTK's own writes) does. By hand because
-// QSaveFile writes through a link to its target and works on paths, and GLib is not linked here.
+// QSaveFile writes through a link to its target, and both work on paths, where this works below
+// a folder opened without following links.
 // 0 or errno.
 int ReplaceFileAt(int dirFd, const char* name, const QByteArray& bytes) {
   std::string temp;
