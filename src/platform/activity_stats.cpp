@@ -89,7 +89,7 @@ class BusTalk {
         cancel_(g_cancellable_new()),
         timer_(g_timeout_source_new(guint(timeoutMs > 0 ? timeoutMs : 1))) {
     g_main_context_push_thread_default(context_);
-    RunPending();  // what the last talk's connection left
+    runPending();  // what the last talk's connection left
     g_source_set_callback(
         timer_,
         [](gpointer cancel) {
@@ -106,7 +106,7 @@ class BusTalk {
     if (bus_) g_object_unref(bus_);
     g_source_destroy(timer_);
     g_source_unref(timer_);
-    RunPending();
+    runPending();
     g_main_context_pop_thread_default(context_);
     g_object_unref(cancel_);
   }
@@ -115,15 +115,15 @@ class BusTalk {
 
   // Connects and says Hello, which the bus wants first. The Hello is ours rather than GDBus's
   // (the message-bus flag): GDBus's own cannot be cancelled and waits 25 s for a quiet bus.
-  bool Connect(const std::string& address) {
+  bool connect(const std::string& address) {
     g_dbus_connection_new_for_address(address.c_str(),
                                       G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT, nullptr,
-                                      cancel_, Store, &result_);
+                                      cancel_, store, &result_);
     GError* error = nullptr;
-    bus_ = g_dbus_connection_new_for_address_finish(Wait(), &error);
-    Drop(error, "connect");
+    bus_ = g_dbus_connection_new_for_address_finish(wait(), &error);
+    drop(error, "connect");
     if (!bus_) return false;
-    GVariant* name = Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+    GVariant* name = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                           "Hello", nullptr, G_VARIANT_TYPE("(s)"));
     if (!name) return false;
     g_variant_unref(name);
@@ -131,34 +131,34 @@ class BusTalk {
   }
 
   // The reply, owned by the caller, or null (logged) when the call failed or the time is up.
-  GVariant* Call(const char* dest, const char* path, const char* interface, const char* method,
+  GVariant* call(const char* dest, const char* path, const char* interface, const char* method,
                  GVariant* args, const GVariantType* replyType) {
     // Never started for this: a service that is not running stays so.
     g_dbus_connection_call(bus_, dest, path, interface, method, args, replyType,
-                           G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, cancel_, Store, &result_);
+                           G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, cancel_, store, &result_);
     GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(bus_, Wait(), &error);
-    Drop(error, method);
+    GVariant* reply = g_dbus_connection_call_finish(bus_, wait(), &error);
+    drop(error, method);
     return reply;
   }
 
  private:
-  void RunPending() {
+  void runPending() {
     while (g_main_context_iteration(context_, FALSE)) {
     }
   }
-  static void Store(GObject*, GAsyncResult* result, gpointer slot) {
+  static void store(GObject*, GAsyncResult* result, gpointer slot) {
     *static_cast<GAsyncResult**>(slot) = G_ASYNC_RESULT(g_object_ref(result));
   }
   // Runs the context until the step under way ends; the result is released with the next step
   // or the talk.
-  GAsyncResult* Wait() {
+  GAsyncResult* wait() {
     if (done_) g_object_unref(done_);
     while (!result_) g_main_context_iteration(context_, TRUE);
     done_ = std::exchange(result_, nullptr);
     return done_;
   }
-  static void Drop(GError* error, const char* what) {
+  static void drop(GError* error, const char* what) {
     if (!error) return;
     qCWarning(lcBus) << "activity manager:" << what << "failed:" << error->message;
     g_error_free(error);
@@ -179,10 +179,10 @@ bool ClearActivityManagerStats(int timeoutMs) {
   const std::string address = SessionBusAddress();
   if (address.empty()) return false;
   BusTalk talk(timeoutMs);
-  if (!talk.Connect(address)) return false;
+  if (!talk.connect(address)) return false;
   // Asked first whether it runs: calling it directly would start it where it is installed but
   // not running.
-  GVariant* owned = talk.Call(
+  GVariant* owned = talk.call(
       "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
       g_variant_new("(s)", "org.kde.ActivityManager"), G_VARIANT_TYPE("(b)"));
   if (!owned) return false;
@@ -190,7 +190,7 @@ bool ClearActivityManagerStats(int timeoutMs) {
   g_variant_get(owned, "(b)", &running);
   g_variant_unref(owned);
   if (!running) return false;
-  GVariant* done = talk.Call("org.kde.ActivityManager", "/ActivityManager/Resources/Scoring",
+  GVariant* done = talk.call("org.kde.ActivityManager", "/ActivityManager/Resources/Scoring",
                              "org.kde.ActivityManager.ResourcesScoring", "DeleteRecentStats",
                              g_variant_new("(sis)", "", 0, "everything"), nullptr);
   if (!done) return false;
