@@ -4,7 +4,7 @@
 // connection and the handshake included, so a bus that takes the connection and never answers
 // costs the timeout and no more; libdbus (under QtDBus) waits 25 s there. In process rather than
 // through the gdbus tool: the schedule may clear every minute, and starting a program each time
-// cost ten times the rest of the clear.
+// cost seven times what this does (see bench/README.md).
 // GLib's headers before any of Qt's: their structs have members named like Qt's keyword macros.
 #include <gio/gio.h>
 
