@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -25,6 +28,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using namespace brim;
 using namespace peers;
@@ -714,6 +718,144 @@ TEST_F(RecentDocs, AHugeListInASandboxIsReplacedWithoutBeingReadThrough) {
   EXPECT_TRUE(r.failures.empty());
   EXPECT_EQ(r.entriesCleared, 1u);
   EXPECT_EQ(ReadFile(list), QByteArray(kEmptyXbel));
+}
+
+// A list written through a shared mapping whose page is already dirty keeps its times and size:
+// only reading it shows what it holds.
+TEST_F(RecentDocs, AListChangedThroughASharedMappingIsClearedAgain) {
+  const QString sandboxed = Home() + "/.var/app/org.example.Mapper/data/recently-used.xbel";
+  const size_t n = std::strlen(kEmptyXbel);
+  const QByteArray full =
+      QByteArray("<xbel><bookmark href=\"file:///y\"/></xbel>").leftJustified(qsizetype(n), ' ');
+  std::vector<void*> maps;
+  for (const QString& list : {xbel(), sandboxed}) {
+    WriteFile(list, kEmptyXbel);
+    ::chmod(QFile::encodeName(list).constData(), 0600);
+    const int fd = ::open(QFile::encodeName(list).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    void* map = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(map, MAP_FAILED);
+    auto* bytes = static_cast<volatile char*>(map);
+    bytes[0] = bytes[0];  // dirty from now on: later stores stamp nothing
+    maps.push_back(map);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(ClearRecentFiles(Places()).listsEmptied, 2);  // both read, and found empty
+  for (void* map : maps) {
+    std::memcpy(map, full.constData(), n);
+    ::munmap(map, n);
+  }
+  const RecentClearResult r = ClearRecentFiles(Places());
+  EXPECT_EQ(r.entriesCleared, 2u);
+  for (const QString& list : {xbel(), sandboxed})
+    EXPECT_EQ(ReadFile(list), QByteArray(kEmptyXbel)) << list.toStdString();
+}
+
+namespace {
+
+// What a clear as an unprivileged user (nobody, in a child, when the tests run as root) reports:
+// "error path" a failure a line, after a first line with the count of failures beyond those.
+QStringList FailuresAsNobody(const QString& home) {
+  int pipeFd[2];
+  if (::pipe(pipeFd) != 0) return {"pipe"};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeFd[0]);
+    if (::geteuid() == 0 &&
+        (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+      ::_exit(3);
+    RecentPlaces places;
+    places.home = home;
+    places.dataHome = home + "/.local/share";
+    const RecentClearResult r = ClearRecentFiles(places);
+    std::string out = std::to_string(r.moreFailures) + "\n";
+    for (const RecentFailure& f : r.failures)
+      out += std::to_string(f.error) + " " + f.path.substr(size_t(home.size())) + "\n";
+    (void)!::write(pipeFd[1], out.data(), out.size());
+    ::_exit(0);
+  }
+  ::close(pipeFd[1]);
+  QByteArray out;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(pipeFd[0], buf, sizeof buf)) > 0;) out.append(buf, n);
+  ::close(pipeFd[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+// An application may take the rights to its own folders. Whatever level it closes, the lists
+// below stay, and the clear says so; a RecentDocuments it cannot write to is one failure, not
+// one for each of its entries.
+TEST_F(RecentDocs, SandboxedFoldersThatCannotBeEnteredAreReported) {
+  QTemporaryDir dir;
+  const QString home = dir.path();
+  const QString full = "<xbel><bookmark href=\"file:///a\"/></xbel>";
+  struct Closed {
+    const char* folder;  // made unsearchable
+    const char* list;    // below it
+  };
+  const Closed kClosed[] = {
+      {"/.var/app/a", "/.var/app/a/data/recently-used.xbel"},
+      {"/.var/app/b/data", "/.var/app/b/data/recently-used.xbel"},
+      {"/snap/s/1/.local", "/snap/s/1/.local/share/recently-used.xbel"},
+      {"/snap/t/1/.local/share", "/snap/t/1/.local/share/recently-used.xbel"},
+      {"/snap/u", "/snap/u/1/.local/share/recently-used.xbel"},
+  };
+  for (const Closed& c : kClosed) WriteFile(home + c.list, full.toUtf8());
+  for (int i = 0; i < 100; ++i)
+    WriteFile(home + "/.var/app/k/data/RecentDocuments/" + QString::number(i) + ".desktop", "x");
+  ASSERT_EQ(std::system(("chown -R 65534:65534 '" + home.toStdString() + "'").c_str()), 0);
+  for (const Closed& c : kClosed) ::chmod(QFile::encodeName(home + c.folder).constData(), 0);
+  ::chmod(QFile::encodeName(home + "/.var/app/k/data/RecentDocuments").constData(), 0500);
+
+  const QStringList lines = FailuresAsNobody(home);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines[0], "0") << "failures beyond those listed";
+  QStringList expected;
+  for (const Closed& c : kClosed) expected << QString("%1 %2").arg(EACCES).arg(c.folder);
+  expected << QString("%1 /.var/app/k/data/RecentDocuments").arg(EACCES);
+  QStringList got = lines.mid(1);
+  got.sort();
+  expected.sort();
+  EXPECT_EQ(got, expected);
+  for (const Closed& c : kClosed) {
+    ::chmod(QFile::encodeName(home + c.folder).constData(), 0700);
+    EXPECT_EQ(ReadFile(home + c.list), full.toUtf8()) << c.list;
+  }
+  ::chmod(QFile::encodeName(home + "/.var/app/k/data/RecentDocuments").constData(), 0700);
+}
+
+// An application that fills its RecentDocuments as fast as the clear empties it cannot hold
+// the clear (the UI thread) longer than the sandboxes' share of it.
+TEST_F(RecentDocs, AnApplicationCannotHoldTheClear) {
+  const std::string folder =
+      QFile::encodeName(Home() + "/.var/app/org.example.Filler/data/RecentDocuments").toStdString();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> fillers;
+  fillers.reserve(4);
+  for (int t = 0; t < 4; ++t)
+    fillers.emplace_back([&, t] {
+      for (uint64_t i = 0; !stop; ++i) {
+        const std::string name =
+            folder + "/" + std::to_string(t) + "-" + std::to_string(i) + ".desktop";
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+      }
+    });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  QElapsedTimer clock;
+  clock.start();
+  const RecentClearResult r = ClearRecentFiles(Places());
+  const qint64 took = clock.elapsed();
+  stop = true;
+  for (std::thread& f : fillers) f.join();
+  EXPECT_LT(took, 2500);
+  EXPECT_GT(r.entriesRemoved, 0);
 }
 
 TEST_F(RecentDocs, AListThatCannotBeRewrittenIsReportedAndTheRestCleared) {

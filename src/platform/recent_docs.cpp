@@ -17,14 +17,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <map>
-#include <mutex>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -60,10 +58,16 @@ const ListKind& XbelList() {
   return kind;
 }
 
+// Logged as listed: a folder an application made unwritable could fail on each of its entries
+// every minute, and the rest are told as a number when the clear ends.
 void Fail(RecentClearResult& result, const std::string& path, int error) {
+  if (result.failures.size() == kMaxFailures) {
+    ++result.moreFailures;
+    return;
+  }
   qCWarning(lcRecent).noquote() << "cannot clear" << QString::fromLocal8Bit(path) << "-"
                                 << QString::fromLocal8Bit(std::strerror(error));
-  if (result.failures.size() < kMaxFailures) result.failures.push_back({path, error});
+  result.failures.push_back({path, error});
 }
 
 std::string Join(const std::string& dir, std::string_view name) {
@@ -95,41 +99,49 @@ struct Dir {
   }
 };
 
-enum class Rewrite { Absent, Unchanged, Written, Failed };
-
-// Lists read and found empty, by inode, with the times and size they had then: while a list's
-// stat still says the same, it is still empty, and the minute's clear needs no read of it. Any
-// write changes the change time, which no program can set back.
-class KnownEmpty {
+// The time the sandboxed applications' folders may take of one clear, which runs on the UI
+// thread: an application can fill its folder faster than the clear empties it, or leave
+// hundreds of thousands of folders to walk. What is left when it is spent is reported and waits
+// for the next clear.
+class Budget {
  public:
-  static bool Holds(const struct stat& st) {
-    std::lock_guard lock(mutex_);
-    const auto it = lists_.find({st.st_dev, st.st_ino});
-    return it != lists_.end() && it->second == Stamp(st);
-  }
-  static void Remember(const struct stat& st) {
-    // File systems stamp times with a coarse clock: a write within the same tick as the one
-    // read would keep the stamp. Only a stamp clearly in the past is trusted.
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const int64_t ageNs = (int64_t(now.tv_sec) - st.st_ctim.tv_sec) * 1000000000LL +
-                          (now.tv_nsec - st.st_ctim.tv_nsec);
-    if (ageNs < 100'000'000) return;
-    std::lock_guard lock(mutex_);
-    if (lists_.size() >= 4096) lists_.clear();  // bounded whatever a home holds
-    lists_[{st.st_dev, st.st_ino}] = Stamp(st);
+  explicit Budget(std::chrono::milliseconds span) : end_(std::chrono::steady_clock::now() + span) {}
+  // True once the time is spent; the first call to find it so reports `path` as not finished.
+  bool Spent(RecentClearResult& result, const std::string& path) {
+    if (!spent_ && std::chrono::steady_clock::now() < end_) return false;
+    if (!spent_) Fail(result, path, ETIMEDOUT);
+    spent_ = true;
+    return true;
   }
 
  private:
-  using Id = std::pair<dev_t, ino_t>;
-  using Times = std::tuple<off_t, mode_t, int64_t, int64_t, int64_t, int64_t>;
-  static Times Stamp(const struct stat& st) {
-    return {st.st_size,         st.st_mode,        st.st_mtim.tv_sec,
-            st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
-  }
-  static inline std::mutex mutex_;
-  static inline std::map<Id, Times> lists_;
+  std::chrono::steady_clock::time_point end_;
+  bool spent_ = false;
 };
+
+constexpr std::chrono::milliseconds kSandboxBudget{1000};
+
+enum class Rewrite { Absent, Unchanged, Written, Failed };
+
+// Opens a list to read without touching its access time where the user owns it: the clear
+// reads each list every minute. -1 with errno set.
+int OpenToRead(int dirFd, const char* name, int flags) {
+  const int fd = ::openat(dirFd, name, flags | O_RDONLY | O_NOATIME | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 || errno != EPERM) return fd;
+  return ::openat(dirFd, name, flags | O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // not the owner
+}
+
+// True when the list at `name` is a plain file holding exactly `empty`. Read each time rather
+// than judged by its stat: a write through a shared mapping, or within a coarse clock's tick,
+// leaves times and size as they were.
+bool HoldsExactly(int dirFd, const char* name, const QByteArray& empty) {
+  const int fd = OpenToRead(dirFd, name, O_NOFOLLOW);
+  if (fd < 0) return false;
+  QByteArray now(empty.size() + 1, '\0');
+  const ssize_t got = ::read(fd, now.data(), size_t(now.size()));
+  ::close(fd);
+  return got == empty.size() && QByteArrayView(now.constData(), got) == empty;
+}
 
 // How many documents the list names: a count of the marker that starts each entry. Read through
 // a link where the list is the user's own, never from anything but a plain file. Only the first
@@ -137,8 +149,7 @@ class KnownEmpty {
 // a terabyte reads for minutes), and the clear replaces it whatever its size.
 constexpr size_t kCountBytes = size_t(16) << 20;  // some 40,000 of GTK's entries
 uint64_t CountEntries(int dirFd, const char* name, std::string_view marker, bool followLink) {
-  const int fd = ::openat(
-      dirFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+  const int fd = OpenToRead(dirFd, name, O_NOCTTY | (followLink ? 0 : O_NOFOLLOW));
   if (fd < 0) return 0;
   struct stat st;
   uint64_t n = 0;
@@ -231,18 +242,9 @@ Rewrite RewriteEmptyAt(int dirFd, const char* name, const ListKind& kind, bool f
   } else if (!S_ISREG(st.st_mode)) {
     error = EISDIR;
     return Rewrite::Failed;
-  } else if ((st.st_mode & 07777) == 0600 && st.st_size == kind.empty.size()) {
-    if (KnownEmpty::Holds(st)) return Rewrite::Unchanged;
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-      QByteArray now(kind.empty.size() + 1, '\0');
-      const ssize_t got = ::read(fd, now.data(), size_t(now.size()));
-      ::close(fd);
-      if (got == kind.empty.size() && QByteArrayView(now.constData(), got) == kind.empty) {
-        KnownEmpty::Remember(st);
-        return Rewrite::Unchanged;
-      }
-    }
+  } else if ((st.st_mode & 07777) == 0600 && st.st_size == kind.empty.size() &&
+             HoldsExactly(dirFd, name, kind.empty)) {
+    return Rewrite::Unchanged;
   }
   const uint64_t named = CountEntries(dirFd, name, kind.marker, followLink);
   // The list names the user's documents: readable by the owner only, whatever it was before.
@@ -269,8 +271,9 @@ void ClearList(const Dir& dir, const ListKind& kind, bool followLink, RecentClea
 
 // KDE keeps one .desktop file per recent document. Only entries named *.desktop that are plain
 // files or links go; a link is removed itself, never followed, and a RecentDocuments that is
-// itself a link is not entered.
-void RemoveKdeEntries(const Dir& parent, RecentClearResult& result) {
+// itself a link is not entered. A refusal that holds for the whole folder (no write to it, a
+// read-only mount) ends it there, reported once.
+void RemoveKdeEntries(const Dir& parent, RecentClearResult& result, Budget* budget) {
   int error = 0;
   Dir folder = parent.Sub("RecentDocuments", &error);
   if (!folder) {
@@ -287,6 +290,7 @@ void RemoveKdeEntries(const Dir& parent, RecentClearResult& result) {
   static constexpr char kSuffix[] = ".desktop";
   constexpr size_t kSuffixLen = sizeof(kSuffix) - 1;
   while (dirent* entry = ::readdir(dir)) {
+    if (budget && budget->Spent(result, folder.path)) break;
     const size_t len = std::strlen(entry->d_name);
     if (len <= kSuffixLen ||
         std::memcmp(entry->d_name + len - kSuffixLen, kSuffix, kSuffixLen) != 0)
@@ -297,6 +301,9 @@ void RemoveKdeEntries(const Dir& parent, RecentClearResult& result) {
     if (::unlinkat(dirFd, entry->d_name, 0) == 0) {
       ++result.entriesRemoved;
       ++result.entriesCleared;
+    } else if (errno == EACCES || errno == EROFS) {
+      Fail(result, folder.path, errno);
+      break;
     } else if (errno != ENOENT) {
       Fail(result, Join(folder.path, entry->d_name), errno);
     }
@@ -305,22 +312,26 @@ void RemoveKdeEntries(const Dir& parent, RecentClearResult& result) {
 }
 
 // A data folder as an application's XDG_DATA_HOME: GTK's list and KDE's entries.
-void ClearDataFolder(const Dir& data, bool followLink, RecentClearResult& result) {
+void ClearDataFolder(const Dir& data, bool followLink, RecentClearResult& result, Budget* budget) {
   ClearList(data, XbelList(), followLink, result);
-  RemoveKdeEntries(data, result);
+  RemoveKdeEntries(data, result, budget);
 }
 
 // The entries of a folder that may be folders of their own: links and files are passed over
 // where the folder says what an entry is (DT_UNKNOWN on some file systems).
-std::vector<std::pair<std::string, unsigned char>> Subfolders(const Dir& dir) {
+std::vector<std::pair<std::string, unsigned char>> Subfolders(const Dir& dir,
+                                                              RecentClearResult& result,
+                                                              Budget& budget) {
   std::vector<std::pair<std::string, unsigned char>> names;
   const int fd = ::dup(dir.fd);
   DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
   if (!d) {
+    Fail(result, dir.path, errno);
     if (fd >= 0) ::close(fd);
     return names;
   }
   while (dirent* e = ::readdir(d)) {
+    if (budget.Spent(result, dir.path)) break;
     if (e->d_name[0] == '.') continue;  // ".", ".." and nothing an installer makes
     if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) continue;
     names.emplace_back(e->d_name, e->d_type);
@@ -329,8 +340,9 @@ std::vector<std::pair<std::string, unsigned char>> Subfolders(const Dir& dir) {
   return names;
 }
 
-// Most applications' folders hold nothing to clear: no list or one known to be empty, and no
-// RecentDocuments. Two stats in the data folder tell that; anything else takes the long way. The
+// Most applications' folders hold nothing to clear: no list or an empty one, and no
+// RecentDocuments. Two stats and a read in the data folder tell that; anything else takes the
+// long way. The
 // folders on the way (`path`, below `dirFd`) are opened without following a link, as the long
 // way does: a link there may lead to a mount that never answers.
 bool NothingToClear(int dirFd, const std::string& path, RecentClearResult& result) {
@@ -358,7 +370,9 @@ bool NothingToClear(int dirFd, const std::string& path, RecentClearResult& resul
   struct stat st;
   bool emptied = false;
   if (::fstatat(data.fd, "recently-used.xbel", &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (!S_ISREG(st.st_mode) || (st.st_mode & 07777) != 0600 || !KnownEmpty::Holds(st))
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 07777) != 0600 ||
+        st.st_size != XbelList().empty.size() ||
+        !HoldsExactly(data.fd, "recently-used.xbel", XbelList().empty))
       return false;
     emptied = true;
   } else if (errno != ENOENT) {
@@ -372,36 +386,37 @@ bool NothingToClear(int dirFd, const std::string& path, RecentClearResult& resul
 
 // Sandboxed applications keep their lists in folders of their own, where the desktop's clear
 // never looks. No link below the home is followed: an application can put one in its folder.
+// A folder on the way that cannot be entered (an application can take the rights to its own)
+// is reported, as its lists stay.
 void ClearSandboxes(const Dir& home, RecentClearResult& result) {
+  Budget budget(kSandboxBudget);
+  // A folder below `dir`, or nothing, with what kept it closed reported.
+  const auto enter = [&](const Dir& dir, const char* name) {
+    int error = 0;
+    Dir sub = dir ? dir.Sub(name, &error) : Dir();
+    if (error) Fail(result, sub.path, error);
+    return sub;
+  };
   // Flatpak: ~/.var/app/<id>/data is the application's XDG_DATA_HOME.
-  if (const Dir var = home.Sub(".var")) {
-    if (const Dir apps = var.Sub("app")) {
-      for (const auto& [id, type] : Subfolders(apps)) {
-        if (type == DT_DIR && NothingToClear(apps.fd, id + "/data", result)) continue;
-        const Dir app = apps.Sub(id.c_str());
-        int error = 0;
-        if (const Dir data = app ? app.Sub("data", &error) : Dir())
-          ClearDataFolder(data, /*followLink=*/false, result);
-        else if (error)
-          Fail(result, Join(app.path, "data"), error);
-      }
+  if (const Dir apps = enter(enter(home, ".var"), "app")) {
+    for (const auto& [id, type] : Subfolders(apps, result, budget)) {
+      if (budget.Spent(result, apps.path)) break;
+      if (type == DT_DIR && NothingToClear(apps.fd, id + "/data", result)) continue;
+      if (const Dir data = enter(enter(apps, id.c_str()), "data"))
+        ClearDataFolder(data, /*followLink=*/false, result, &budget);
     }
   }
   // Snap: ~/snap/<name>/<revision>/.local/share, and the same under common/. "current" is a
   // link to one of the revisions and is passed over with every other link.
-  if (const Dir snaps = home.Sub("snap")) {
-    for (const auto& [name, nameType] : Subfolders(snaps)) {
-      const Dir snap = snaps.Sub(name.c_str());
+  if (const Dir snaps = enter(home, "snap")) {
+    for (const auto& [name, nameType] : Subfolders(snaps, result, budget)) {
+      const Dir snap = enter(snaps, name.c_str());
       if (!snap) continue;
-      for (const auto& [revision, type] : Subfolders(snap)) {
+      for (const auto& [revision, type] : Subfolders(snap, result, budget)) {
+        if (budget.Spent(result, snap.path)) break;
         if (type == DT_DIR && NothingToClear(snap.fd, revision + "/.local/share", result)) continue;
-        const Dir rev = snap.Sub(revision.c_str());
-        const Dir local = rev ? rev.Sub(".local") : Dir();
-        int error = 0;
-        if (const Dir data = local ? local.Sub("share", &error) : Dir())
-          ClearDataFolder(data, /*followLink=*/false, result);
-        else if (error)
-          Fail(result, Join(local.path, "share"), error);
+        if (const Dir data = enter(enter(enter(snap, revision.c_str()), ".local"), "share"))
+          ClearDataFolder(data, /*followLink=*/false, result, &budget);
       }
     }
   }
@@ -427,7 +442,8 @@ RecentClearResult ClearRecentFiles(const RecentPlaces& places) {
     if (fd < 0 && !path.isEmpty() && errno != ENOENT) Fail(result, native, errno);
     return Dir(fd, native);
   };
-  if (const Dir data = open(places.dataHome)) ClearDataFolder(data, /*followLink=*/true, result);
+  if (const Dir data = open(places.dataHome))
+    ClearDataFolder(data, /*followLink=*/true, result, /*budget=*/nullptr);
   if (const Dir home = open(places.home)) {
     // Older GTK releases kept the same XBEL list in the home folder.
     static const ListKind kOldXbel{".recently-used.xbel", QByteArray(kEmptyXbel), "<bookmark "};
@@ -437,6 +453,8 @@ RecentClearResult ClearRecentFiles(const RecentPlaces& places) {
     ClearList(home, kRecentFiles, /*followLink=*/true, result);
     if (places.sandboxes) ClearSandboxes(home, result);
   }
+  if (result.moreFailures)
+    qCWarning(lcRecent).noquote() << "cannot clear" << result.moreFailures << "more";
   return result;
 }
 

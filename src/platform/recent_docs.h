@@ -33,6 +33,7 @@ struct RecentClearResult {
   int listsEmptied = 0;                 // list files now empty (rewritten, or already so)
   int entriesRemoved = 0;               // KDE RecentDocuments entries
   std::vector<RecentFailure> failures;  // what could not be cleared (the first 20)
+  uint64_t moreFailures = 0;            // failures beyond those
 };
 
 // Rewrites every existing recent list empty (atomically, mode 0600) and removes KDE's recent

@@ -499,16 +499,13 @@ void ThumbnailPurge::Impl::AddCache(int cacheFd) {
   for (const char* size : kSizeFolders) AddFolder(cacheFd, size);
   int failFd = openat(cacheFd, "fail", kDirFlags);
   if (failFd >= 0) {
-    std::vector<trash_detail::DirEntry> programs;
-    if (trash_detail::ReadEntries(failFd, programs) == 0) {
-      size_t taken = 0;
-      for (const auto& p : programs) {
-        if (taken == kMaxFailFolders) break;
-        if (p.type != DT_DIR && p.type != DT_UNKNOWN) continue;
-        ++taken;
-        AddFolder(failFd, p.name.c_str());
-      }
-    }
+    // Only the names taken are kept: an application's own cache may hold any number.
+    std::vector<std::string> programs;
+    (void)trash_detail::VisitEntries(failFd, [&](ino_t, unsigned char type, const char* name) {
+      if (programs.size() < kMaxFailFolders && (type == DT_DIR || type == DT_UNKNOWN))
+        programs.emplace_back(name);
+    });
+    for (const std::string& p : programs) AddFolder(failFd, p.c_str());
     close(failFd);
   }
 }
