@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -673,7 +674,8 @@ TEST_F(RecentDocs, LinksInSandboxedFoldersAreNeverFollowed) {
 // A link that an application leaves in its folder may lead to a network mount whose server is
 // gone, where any look blocks in the kernel: the clear runs on the user-interface thread and
 // looks through none of them, neither the list's own link nor a folder's on the way to it.
-TEST_F(RecentDocs, LinksInSandboxedFoldersToAMountThatNeverAnswersCannotHangTheClear) {
+// The user's own lists may be links, followed; sandboxed ones never are.
+TEST_F(RecentDocs, LinksToAMountThatNeverAnswersCannotHangTheClear) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to mount";
   trash_test::ScratchDir scratch;
   const std::string dead = scratch.path() + "/dead";
@@ -685,6 +687,8 @@ TEST_F(RecentDocs, LinksInSandboxedFoldersToAMountThatNeverAnswersCannotHangTheC
   Link(to + "/data", Home() + "/.var/app/org.dead.Data/data");
   Link(to + "/share", Home() + "/snap/dead/1/.local/share");
   Link(to + "/local", Home() + "/snap/dead/2/.local");
+  const QStringList own{xbel(), Home() + "/.recently-used.xbel", Home() + "/.recently-used"};
+  for (const QString& list : own) Link(to + "/own", list);
   // Should the clear block, the mount goes after a while, which releases it.
   std::atomic<bool> done{false};
   std::thread watchdog([&] {
@@ -698,7 +702,17 @@ TEST_F(RecentDocs, LinksInSandboxedFoldersToAMountThatNeverAnswersCannotHangTheC
   done = true;
   watchdog.join();
   EXPECT_LT(ms, 2000) << "the clear blocked on the dead mount";
-  EXPECT_TRUE(r.failures.empty());
+  std::vector<std::string> failed;
+  for (const RecentFailure& f : r.failures) {
+    EXPECT_EQ(f.error, ETIMEDOUT) << f.path;
+    failed.push_back(f.path);
+  }
+  std::vector<std::string> expected;
+  for (const QString& list : own) expected.push_back(QFile::encodeName(list).toStdString());
+  std::sort(failed.begin(), failed.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(failed, expected) << "the user's own lists, whose targets did not answer";
+  for (const QString& list : own) EXPECT_TRUE(QFileInfo(list).isSymLink()) << "left as it was";
   EXPECT_EQ(r.listsEmptied, 1) << "the list that was a link, now a plain empty one";
   EXPECT_EQ(ReadFile(Home() + "/.var/app/org.dead.List/data/recently-used.xbel"),
             QByteArray(kEmptyXbel));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/recent_docs.h"
 
+#include "base/stat_in_time.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -46,6 +48,7 @@ const char kEmptyRecentFiles[] = "<?xml version=\"1.0\"?>\n<RecentFiles>\n</Rece
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr size_t kMaxFailures = 20;
+constexpr std::chrono::milliseconds kLinkLookLimit{250};  // a healthy mount answers in far less
 
 struct ListKind {
   const char* name;
@@ -234,11 +237,12 @@ Rewrite RewriteEmptyAt(int dirFd, const char* name, const ListKind& kind, bool f
       error = ReplaceFileAt(dirFd, name, kind.empty);
       return error ? Rewrite::Failed : Rewrite::Written;
     }
+    // Where it leads may be a mount that never answers: looked at in time, and a list whose
+    // target does not answer stays as it is, reported.
     struct stat target;
-    if (::fstatat(dirFd, name, &target, 0) != 0) {
-      error = errno;
-      return error == ENOENT ? Rewrite::Absent : Rewrite::Failed;
-    }
+    error =
+        StatInTime("/proc/self/fd/" + std::to_string(dirFd) + "/" + name, target, kLinkLookLimit);
+    if (error) return error == ENOENT ? Rewrite::Absent : Rewrite::Failed;
   } else if (!S_ISREG(st.st_mode)) {
     error = EISDIR;
     return Rewrite::Failed;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trash/thumbnails.h"
 
+#include "base/stat_in_time.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -462,36 +464,10 @@ struct ThumbnailPurge::Impl {
   // of this purge is too (one blocked thread in all). What is not known is taken as no file.
   // Followed if a link, as thumbnailers read the file's times through it.
   bool StatInTime(const std::string& path, struct stat& st) {
-    struct Pending {
-      std::mutex mutex;
-      std::condition_variable done;
-      bool finished = false;
-      bool found = false;
-      struct stat st {};
-    };
     if (looksHang.load(std::memory_order_relaxed)) return false;
-    auto p = std::make_shared<Pending>();
-    try {
-      std::thread([p, path] {
-        struct stat got {};
-        const bool found = stat(path.c_str(), &got) == 0;
-        std::lock_guard lock(p->mutex);
-        p->found = found;
-        p->st = got;
-        p->finished = true;
-        p->done.notify_all();
-      }).detach();
-    } catch (const std::system_error&) {
-      return false;
-    }
-    std::unique_lock lock(p->mutex);
-    if (!p->done.wait_for(lock, std::chrono::milliseconds(kLookTimeoutMs),
-                          [&] { return p->finished; })) {
-      looksHang.store(true, std::memory_order_relaxed);
-      return false;
-    }
-    st = p->st;
-    return p->found;
+    const int err = brim::StatInTime(path, st, std::chrono::milliseconds(kLookTimeoutMs));
+    if (err == ETIMEDOUT || err == EAGAIN) looksHang.store(true, std::memory_order_relaxed);
+    return err == 0;
   }
 };
 
