@@ -134,16 +134,19 @@ int OpenToRead(int dirFd, const char* name, int flags) {
   return ::openat(dirFd, name, flags | O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // not the owner
 }
 
-// True when the list at `name` is a plain file holding exactly `empty`. Read each time rather
-// than judged by its stat: a write through a shared mapping, or within a coarse clock's tick,
-// leaves times and size as they were.
-bool HoldsExactly(int dirFd, const char* name, const QByteArray& empty) {
+// True when the list at `name`, whose stat (not following a link) is `st`, is already in its
+// empty form: an owner-only plain file holding exactly that. Read each time rather than judged
+// by its stat: a write through a shared mapping, or within a coarse clock's tick, leaves times
+// and size as they were.
+bool IsEmptyForm(int dirFd, const char* name, const struct stat& st, const ListKind& kind) {
+  if (!S_ISREG(st.st_mode) || (st.st_mode & 07777) != 0600 || st.st_size != kind.empty.size())
+    return false;
   const int fd = OpenToRead(dirFd, name, O_NOFOLLOW);
   if (fd < 0) return false;
-  QByteArray now(empty.size() + 1, '\0');
+  QByteArray now(kind.empty.size() + 1, '\0');
   const ssize_t got = ::read(fd, now.data(), size_t(now.size()));
   ::close(fd);
-  return got == empty.size() && QByteArrayView(now.constData(), got) == empty;
+  return got == kind.empty.size() && QByteArrayView(now.constData(), got) == kind.empty;
 }
 
 // How many documents the list names: a count of the marker that starts each entry. Read through
@@ -246,8 +249,7 @@ Rewrite RewriteEmptyAt(int dirFd, const char* name, const ListKind& kind, bool f
   } else if (!S_ISREG(st.st_mode)) {
     error = EISDIR;
     return Rewrite::Failed;
-  } else if ((st.st_mode & 07777) == 0600 && st.st_size == kind.empty.size() &&
-             HoldsExactly(dirFd, name, kind.empty)) {
+  } else if (IsEmptyForm(dirFd, name, st, kind)) {
     return Rewrite::Unchanged;
   }
   const uint64_t named = CountEntries(dirFd, name, kind.marker, followLink);
@@ -374,10 +376,7 @@ bool NothingToClear(int dirFd, const std::string& path, RecentClearResult& resul
   struct stat st;
   bool emptied = false;
   if (::fstatat(data.fd, "recently-used.xbel", &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (!S_ISREG(st.st_mode) || (st.st_mode & 07777) != 0600 ||
-        st.st_size != XbelList().empty.size() ||
-        !HoldsExactly(data.fd, "recently-used.xbel", XbelList().empty))
-      return false;
+    if (!IsEmptyForm(data.fd, "recently-used.xbel", st, XbelList())) return false;
     emptied = true;
   } else if (errno != ENOENT) {
     return false;
